@@ -1,0 +1,3 @@
+#include "ui/vexmoor.h"
+
+Vexmoor::~Vexmoor() = default;

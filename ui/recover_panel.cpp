@@ -1,0 +1,6 @@
+#include "ui/vexmoor.h"
+
+QWidget *Vexmoor::_decrypt_tab()
+{
+    return new QWidget;
+}

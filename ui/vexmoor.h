@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QTabWidget;
+class QTextEdit;
+class QTimer;
+class Worker;
+struct WorkerInputs;
+
+// The program's only window. Its methods are spread over one file per area:
+// main_window.cpp (frame, ticker, warnings), theme.cpp, seal_panel.cpp,
+// recover_panel.cpp, intel_panel.cpp and job_dispatch.cpp.
+class Vexmoor : public QMainWindow {
+    Q_OBJECT
+
+public:
+    Vexmoor();
+    ~Vexmoor() override;
+
+    // Replaces the dialog seam; tests install one that answers without a user.
+    void set_dialogs(std::unique_ptr<Dialogs> dialogs);
+
+    Worker *worker = nullptr;  // the Worker of the latest job
+    int _pulse = 0;
+    QLabel *logo = nullptr;
+    QLabel *telemetry = nullptr;
+    QTabWidget *tabs = nullptr;
+    QListWidget *sources = nullptr;
+    QLineEdit *enc_pw = nullptr;
+    QLineEdit *enc_pw2 = nullptr;
+    QCheckBox *show_enc_pw = nullptr;
+    QLineEdit *enc_output = nullptr;
+    QProgressBar *enc_progress = nullptr;
+    QTextEdit *enc_log = nullptr;
+    QLineEdit *dec_input = nullptr;
+    QLineEdit *dec_pw = nullptr;
+    QLineEdit *dec_output = nullptr;
+    QProgressBar *dec_progress = nullptr;
+    QTextEdit *dec_log = nullptr;
+    QLabel *status = nullptr;
+    QTimer *fx_timer = nullptr;
+
+    void _build_ui();
+    QWidget *_encrypt_tab();
+    QWidget *_decrypt_tab();
+    QWidget *_about_tab();
+
+    void add_files();
+    void add_dirs();
+    void _add_sources(const QStringList &paths);
+    void remove_selected();
+    void sources_clear();
+    void open_output_directory();
+    void choose_output();
+    void choose_k2l();
+    void choose_extract_dir();
+    void encrypt();
+    void decrypt();
+
+    void _run_worker(const QString &mode, const WorkerInputs &inputs);
+    void _on_progress(const QString &mode, int pct, const QString &msg);
+    void _on_done(const QString &mode, const QString &path);
+    void _on_fail(const QString &mode, const QString &msg);
+
+    void _warn(const QString &msg);
+    void _start_fx();
+    void _tick_fx();
+    void _apply_style();
+
+    // Workers whose thread may still run or whose last reports are still queued.
+    std::vector<Worker *> live_workers() const { return _live_workers; }
+
+private:
+    // Creates the Output directory; reports a failure through _warn and returns false.
+    bool _ensure_output_directory();
+    void _on_worker_thread_finished(Worker *finished);
+
+    std::unique_ptr<Dialogs> _dialogs;
+    std::vector<Worker *> _live_workers;
+};
+
+// The style sheet that _apply_style sets on the window.
+QString vexmoor_style_sheet();
