@@ -1,0 +1,54 @@
+#include "pipeline/openssl_envelope.h"
+
+#include "app/constants.h"
+#include "pipeline/child_process.h"
+#include "pipeline/job_failure.h"
+#include "pipeline/secure_remove.h"
+
+namespace {
+
+const QString OPENSSL = QStringLiteral("openssl");
+
+ChildResult run_openssl(bool encrypt, const QString &in_path, const QString &out_path, const QString &password)
+{
+    const QString program = find_command(OPENSSL);
+    if (program.isEmpty())
+        throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
+    ChildRun run;
+    run.program = program;
+    run.arguments = openssl_arguments(encrypt, in_path, out_path);
+    run.standard_input = (password + '\n').toUtf8();
+    return run_child(run);
+}
+
+}  // namespace
+
+bool openssl_available()
+{
+    return !find_command(OPENSSL).isEmpty();
+}
+
+QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path)
+{
+    return {"aes-256-cbc", "-pbkdf2", "-iter", QString::number(PBKDF2_ITERATIONS), "-salt", "-a",
+            encrypt ? "-e" : "-d", "-in", in_path, "-out", out_path, "-pass", "stdin"};
+}
+
+void envelope_encrypt(const QString &zip_path, const QString &k2l_path, const QString &password)
+{
+    const ChildResult result = run_openssl(true, zip_path, k2l_path, password);
+    if (result.succeeded)
+        return;
+    secure_remove(k2l_path);
+    const QString message = error_text(result.standard_error);
+    throw JobFailure{message.isEmpty() ? QStringLiteral("OpenSSL encryption failed.") : message};
+}
+
+void envelope_decrypt(const QString &k2l_path, const QString &zip_path, const QString &password)
+{
+    const ChildResult result = run_openssl(false, k2l_path, zip_path, password);
+    if (result.succeeded)
+        return;
+    secure_remove(zip_path);
+    throw JobFailure{QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.")};
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The outer layer: the whole inner ZIP encrypted by the system `openssl` command
+// (aes-256-cbc, PBKDF2, salted, Base64). The password reaches openssl only on its
+// standard input.
+
+bool openssl_available();
+
+// The argument vector after "openssl"; `encrypt` selects -e, otherwise -d.
+QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path);
+
+// Throws JobFailure with openssl's own message (or "OpenSSL encryption failed.").
+void envelope_encrypt(const QString &zip_path, const QString &k2l_path, const QString &password);
+
+// Throws JobFailure("Unable to decrypt. The password may be incorrect or the file may be damaged.").
+void envelope_decrypt(const QString &k2l_path, const QString &zip_path, const QString &password);

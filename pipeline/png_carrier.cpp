@@ -1,0 +1,108 @@
+#include "pipeline/png_carrier.h"
+
+#include "app/resource_path.h"
+#include "pipeline/child_process.h"
+#include "pipeline/job_failure.h"
+#include "pipeline/sibling_temp_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QByteArray PNG_SIGNATURE = QByteArray::fromHex("89504e470d0a1a0a");
+constexpr qint64 COPY_CHUNK = 1024 * 1024;
+
+QString file_error(const QFile &file)
+{
+    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+}
+
+// Copies from the current position of `in` to its end; returns the bytes copied.
+qint64 copy_rest(QFile &in, QFile &out)
+{
+    QByteArray buffer(COPY_CHUNK, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        throw_if_stop_requested();
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw JobFailure{file_error(in)};
+        if (n == 0)
+            return total;
+        if (out.write(buffer.constData(), n) != n)
+            throw JobFailure{file_error(out)};
+        total += n;
+    }
+}
+
+}  // namespace
+
+QString build_image_carrier(const QString &k2l_path, const QString &carrier_path)
+{
+    const QString image = carrier_image_path();
+    if (!QFileInfo::exists(image))
+        throw JobFailure{QStringLiteral("Carrier image not found: ") + image};
+    const QString cat = find_command(QStringLiteral("cat"));
+    if (cat.isEmpty())
+        throw JobFailure{QStringLiteral("The system `cat` command was not found.")};
+
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(carrier_path).absolutePath()).toStdString(), ec);
+    if (ec)
+        throw JobFailure{QString::fromLocal8Bit(ec.message().c_str())};
+
+    SiblingTempFile carrier(carrier_path);
+    ChildRun run;
+    run.program = cat;
+    run.arguments = {image, k2l_path};
+    run.forward_input = true;
+    run.standard_output_file = carrier.path();
+    const ChildResult result = run_child(run);
+    if (!result.succeeded) {
+        carrier.discard();
+        const QString message = error_text(result.standard_error);
+        throw JobFailure{message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message};
+    }
+    carrier.commit();
+    return carrier_path;
+}
+
+void extract_carrier_payload(const QString &carrier_path, const QString &output_k2l)
+{
+    QFile carrier(carrier_path);
+    if (!carrier.open(QIODevice::ReadOnly))
+        throw JobFailure{file_error(carrier)};
+
+    if (carrier.read(8) == PNG_SIGNATURE) {
+        for (;;) {
+            const QByteArray length = carrier.read(4);
+            if (length.size() < 4)
+                throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier: IEND chunk not found.")};
+            const QByteArray type = carrier.read(4);
+            if (type.size() < 4)
+                throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier.")};
+            // Skip the data and the CRC without reading them; 64-bit sum, no overflow.
+            const qint64 skip = qint64(qFromBigEndian<quint32>(length.constData())) + 4;
+            if (!carrier.seek(carrier.pos() + skip))
+                throw JobFailure{file_error(carrier)};
+            if (type == "IEND")
+                break;
+        }
+        if (carrier.pos() >= carrier.size())
+            throw JobFailure{QStringLiteral("This PNG does not contain a Vexmoor payload.")};
+    } else if (!carrier.seek(0)) {
+        throw JobFailure{file_error(carrier)};
+    }
+
+    QFile payload(output_k2l);
+    if (!payload.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw JobFailure{file_error(payload)};
+    copy_rest(carrier, payload);
+    if (!payload.flush())
+        throw JobFailure{file_error(payload)};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// A new, empty temporary file in the directory of `destination`, so that the final
+// file appears only by an atomic rename once it is complete. Until commit() the
+// destination is untouched; an uncommitted temporary file is wiped on destruction.
+class SiblingTempFile {
+public:
+    explicit SiblingTempFile(const QString &destination);  // throws JobFailure
+    ~SiblingTempFile();
+    SiblingTempFile(const SiblingTempFile &) = delete;
+    SiblingTempFile &operator=(const SiblingTempFile &) = delete;
+
+    const QString &path() const { return _path; }
+
+    // Renames the temporary file over the destination (replacing a file or a symbolic
+    // link of that name, never writing through it). Throws JobFailure.
+    void commit();
+
+    // Wipes the temporary file now.
+    void discard();
+
+private:
+    QString _destination;
+    QString _path;
+    bool _done = false;
+};
+
+// The system's text for an errno value.
+QString system_error_text(int error_number);
