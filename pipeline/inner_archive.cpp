@@ -53,10 +53,14 @@ void create_directories(const QString &path)
 
 using DirectoryChain = std::vector<std::pair<dev_t, ino_t>>;
 
-// Adds the tree below `dir` in sorted order; returns the number of entries written
-// below it. `chain` holds the directories being walked, so a link back to one of
-// them (a loop) is not followed again.
-int add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_prefix, DirectoryChain &chain)
+struct TreeCount {
+    int entries = 0;  // entries written below the directory
+    int files = 0;    // of which file entries
+};
+
+// Adds the tree below `dir` in sorted order. `chain` holds the directories being
+// walked, so a link back to one of them (a loop) is not followed again.
+TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_prefix, DirectoryChain &chain)
 {
     std::vector<std::string> names;
     // An empty `dir` stands for the file-system root, whose children are "/name".
@@ -79,7 +83,7 @@ int add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_prefix, 
     // Byte order of UTF-8 names is code point order.
     std::sort(names.begin(), names.end());
 
-    int written = 0;
+    TreeCount written;
     for (const std::string &name : names) {
         throw_if_stop_requested();
         const QByteArray child = dir + '/' + QByteArray::fromStdString(name);
@@ -92,14 +96,16 @@ int add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_prefix, 
             if (std::find(chain.begin(), chain.end(), id) != chain.end())
                 continue;  // a link back up the tree
             chain.push_back(id);
-            const int below = add_tree(zf, child, entry_name, chain);
+            const TreeCount below = add_tree(zf, child, entry_name, chain);
             chain.pop_back();
-            if (below == 0)
+            if (below.entries == 0)
                 zf.add_directory(entry_name, QFile::decodeName(child));
-            written += std::max(below, 1);
+            written.entries += std::max(below.entries, 1);
+            written.files += below.files;
         } else if (S_ISREG(st.st_mode)) {
             zf.add_file(QFile::decodeName(child), entry_name);
-            ++written;
+            ++written.entries;
+            ++written.files;
         }
         // FIFOs, sockets and devices are not archived: reading them could block forever.
     }
@@ -319,7 +325,7 @@ void add_path_to_zip(ZipWriter &zf, const QString &source, const QString &archiv
             dir.chop(1);
         if (dir == "/")
             dir.clear();
-        if (add_tree(zf, dir, without_trailing_slashes(archive_root), chain) == 0)
+        if (add_tree(zf, dir, without_trailing_slashes(archive_root), chain).files == 0)
             zf.add_directory(archive_root, source);
     }
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QString>
+#include <QtTest>
+
+namespace support {
+
+inline void write_file(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+inline QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline QByteArray random_bytes(qsizetype size, quint32 seed = 7)
+{
+    QRandomGenerator gen(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(gen.generate() & 0xff);
+    return bytes;
+}
+
+// Every entry below `root`: "dir/" for directories, "file" -> content for files.
+inline QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir())
+            tree.insert(rel + '/', {});
+        else
+            tree.insert(rel, read_file(path));
+    }
+    return tree;
+}
+
+// Names of the entries directly inside `dir`, hidden ones included.
+inline QStringList entries_in(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct CommandResult {
+    int exit_code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+inline CommandResult run(const QString &program, const QStringList &args, const QByteArray &input = {},
+                         const QString &cwd = {})
+{
+    QProcess p;
+    if (!cwd.isEmpty())
+        p.setWorkingDirectory(cwd);
+    p.start(program, args);
+    p.waitForStarted();
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+// Writes an executable shell script (a stand-in for a system command) into `dir`.
+inline void write_script(const QString &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir + '/' + name;
+    write_file(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : _name(name), _had(qEnvironmentVariableIsSet(name)), _old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (_had)
+            qputenv(_name, _old);
+        else
+            qunsetenv(_name);
+    }
+
+private:
+    const char *_name;
+    bool _had;
+    QByteArray _old;
+};
+
+// PATH holding only `dir` plus a directory with links to the named real commands.
+inline QByteArray path_with_only(const QString &dir, const QString &links_dir, const QStringList &commands)
+{
+    QDir().mkpath(links_dir);
+    for (const QString &command : commands)
+        QFile::link(QStandardPaths::findExecutable(command), links_dir + '/' + command);
+    return QFile::encodeName(dir + ':' + links_dir);
+}
+
+}  // namespace support

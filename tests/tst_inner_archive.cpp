@@ -1,0 +1,356 @@
+#include "pipeline/inner_archive.h"
+#include "pipeline/job_failure.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace support;
+
+namespace {
+
+const QString PASSWORD = QString::fromUtf8("correct horse ünïcødé 🐎");
+
+// Seals `sources` (in order) into `zip_path`, as the seal job does.
+void seal(const QString &zip_path, const QStringList &sources, const QString &password = PASSWORD)
+{
+    ZipWriter zip(zip_path, password);
+    QSet<QString> used;
+    for (const QString &source : sources)
+        add_path_to_zip(zip, source, unique_arcname(source, used));
+    zip.close();
+}
+
+QString failure_of(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const JobFailure &f) {
+        return f.message;
+    }
+    return {};
+}
+
+void flip_byte(const QString &path, qsizetype offset)
+{
+    QByteArray bytes = read_file(path);
+    bytes[offset] = char(bytes[offset] ^ 0x5a);
+    write_file(path, bytes);
+}
+
+}  // namespace
+
+class InnerArchiveTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void root_names_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("same file name twice") << QStringList{"/a/report.txt", "/b/report.txt", "/c/report.txt"}
+                                              << QStringList{"report.txt", "report.txt_2", "report.txt_3"};
+        QTest::newRow("generated name blocks a later source")
+            << QStringList{"/a/x", "/b/x", "/c/x_2"} << QStringList{"x", "x_2", "x_2_2"};
+        QTest::newRow("file-system root") << QStringList{"/", "/"} << QStringList{"payload", "payload_2"};
+        QTest::newRow("letter case differs") << QStringList{"/a/Notes", "/b/notes"} << QStringList{"Notes", "notes"};
+        QTest::newRow("trailing separator") << QStringList{"/data/photos/"} << QStringList{"photos"};
+    }
+
+    void root_names()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QStringList, expected);
+        QSet<QString> used;
+        QStringList names;
+        for (const QString &path : paths)
+            names << unique_arcname(path, used);
+        QCOMPARE(names, expected);
+        QCOMPARE(used.size(), expected.size());
+    }
+
+    void entries_and_their_order_data()
+    {
+        QTest::addColumn<QStringList>("tree");     // below the fixture root; "x/" is an empty directory
+        QTest::addColumn<QStringList>("sources");  // relative to the fixture root
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one file") << QStringList{"home/notes.txt"} << QStringList{"home/notes.txt"}
+                                  << QStringList{"notes.txt"};
+        QTest::newRow("same name from two directories")
+            << QStringList{"a/a.txt", "b/a.txt"} << QStringList{"a/a.txt", "b/a.txt"}
+            << QStringList{"a.txt", "a.txt_2"};
+        QTest::newRow("empty directory source") << QStringList{"data/empty/"} << QStringList{"data/empty"}
+                                                << QStringList{"empty/"};
+        QTest::newRow("project tree") << QStringList{"proj/src/main.c", "proj/build/", "proj/README"}
+                                      << QStringList{"proj"}
+                                      << QStringList{"proj/README", "proj/build/", "proj/src/main.c"};
+        QTest::newRow("only an empty subdirectory") << QStringList{"d/e/"} << QStringList{"d"}
+                                                    << QStringList{"d/e/", "d/"};
+        QTest::newRow("subtree before longer siblings")
+            << QStringList{"r/d.txt", "r/d-2", "r/d/x", "r/D"} << QStringList{"r"}
+            << QStringList{"r/D", "r/d/x", "r/d-2", "r/d.txt"};
+        QTest::newRow("hidden files are archived") << QStringList{"h/.env", "h/.git/config"} << QStringList{"h"}
+                                                   << QStringList{"h/.env", "h/.git/config"};
+        QTest::newRow("nested empty leaves") << QStringList{"t/a/b/", "t/c/"} << QStringList{"t"}
+                                             << QStringList{"t/a/b/", "t/c/", "t/"};
+    }
+
+    void entries_and_their_order()
+    {
+        QFETCH(QStringList, tree);
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        for (const QString &entry : tree) {
+            if (entry.endsWith('/'))
+                QDir().mkpath(dir.filePath("src/" + entry));
+            else
+                write_file(dir.filePath("src/" + entry), entry.toUtf8());
+        }
+        QStringList absolute;
+        for (const QString &source : sources)
+            absolute << dir.filePath("src/" + source);
+        seal(dir.filePath("inner.zip"), absolute);
+        QCOMPARE(zip_entry_names(dir.filePath("inner.zip"), PASSWORD), expected);
+    }
+
+    void links_and_special_files_inside_a_source()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("outside/shared.txt"), "shared");
+        write_file(dir.filePath("src/plain.txt"), "plain");
+        QVERIFY(QFile::link(dir.filePath("src"), dir.filePath("src/loop")));             // back to itself
+        QVERIFY(QFile::link(dir.filePath("outside"), dir.filePath("src/linked-dir")));   // followed
+        QVERIFY(QFile::link(dir.filePath("outside/shared.txt"), dir.filePath("src/linked-file")));
+        QVERIFY(QFile::link(dir.filePath("missing"), dir.filePath("src/dangling")));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("src/fifo")).constData(), 0600) == 0);
+        QDir().mkpath(dir.filePath("src/only-fifo"));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("src/only-fifo/pipe")).constData(), 0600) == 0);
+
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+        QCOMPARE(zip_entry_names(dir.filePath("inner.zip"), PASSWORD),
+                 (QStringList{"src/linked-dir/shared.txt", "src/linked-file", "src/only-fifo/", "src/plain.txt"}));
+
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"), {});
+        QCOMPARE(read_file(dir.filePath("out/src/linked-file")), QByteArray("shared"));
+        QVERIFY(!QFileInfo(dir.filePath("out/src/linked-file")).isSymLink());
+    }
+
+    void unreadable_directory_fails_with_the_system_message()
+    {
+        if (geteuid() == 0)
+            QSKIP("root can list any directory");
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/locked/file"), "x");
+        QFile::setPermissions(dir.filePath("src/locked"), QFile::WriteOwner);
+        const QString message = failure_of([&] { seal(dir.filePath("inner.zip"), {dir.filePath("src")}); });
+        QFile::setPermissions(dir.filePath("src/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(message.contains("Permission denied") && message.contains("locked"), qPrintable(message));
+    }
+
+    void round_trip_of_awkward_names_and_sizes()
+    {
+        QTemporaryDir dir;
+        const QString long_name = QString(240, 'n') + ".txt";
+        write_file(dir.filePath("src/with space/naïve café.txt"), "unicode");
+        write_file(dir.filePath("src/日本語/文書.md"), QByteArray("kanji"));
+        write_file(dir.filePath("src/.leading-dot"), "dot");
+        write_file(dir.filePath("src/" + long_name), "long");
+        write_file(dir.filePath("src/empty.bin"), "");
+        write_file(dir.filePath("src/tiny"), "0123456789");           // below the AE-1 threshold
+        write_file(dir.filePath("src/random.bin"), random_bytes(3 * 1024 * 1024 + 17));
+        for (int i = 0; i < 2000; ++i)
+            write_file(dir.filePath(QStringLiteral("src/many/f%1").arg(i, 4, 10, QChar('0'))), QByteArray::number(i));
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath("src/tiny")).constData(), times, 0);
+        ::chmod(QFile::encodeName(dir.filePath("src/random.bin")).constData(), 0750);
+
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+        QStringList reported;
+        QList<std::pair<int, int>> counters;
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"),
+                    [&](int index, int count, const QString &name) {
+                        counters.append({index, count});
+                        reported << name;
+                    });
+        QCOMPARE(reported, zip_entry_names(dir.filePath("inner.zip"), PASSWORD));
+        QCOMPARE(counters.first(), std::make_pair(1, 2007));
+        QCOMPARE(counters.last(), std::make_pair(2007, 2007));
+        QCOMPARE(snapshot(dir.filePath("out/src")), snapshot(dir.filePath("src")));
+        QCOMPARE(QFileInfo(dir.filePath("out/src/tiny")).lastModified().toSecsSinceEpoch(), 1234567890);
+        QVERIFY(QFileInfo(dir.filePath("out/src/random.bin")).permissions() & QFile::ExeOwner);
+        QCOMPARE(entries_in(dir.filePath("out/src")).filter(".vxm-").size(), 0);
+    }
+
+    void wrong_password_and_not_a_zip()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/a.txt"), random_bytes(5000));
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+        QCOMPARE(failure_of([&] { extract_zip(dir.filePath("inner.zip"), "wrong", dir.filePath("out"), {}); }),
+                 QString("Incorrect passphrase"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out/src/a.txt")));
+        QCOMPARE(entries_in(dir.filePath("out/src")), QStringList());
+
+        write_file(dir.filePath("junk.zip"), "this is no archive");
+        QVERIFY(!failure_of([&] { zip_entry_names(dir.filePath("junk.zip"), PASSWORD); }).isEmpty());
+    }
+
+    void tampering_never_yields_a_file_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("from_end");  // flip the byte this far before the entry's end marker
+        QTest::newRow("large entry, ciphertext") << random_bytes(200000) << 5000;
+        QTest::newRow("large entry, HMAC") << random_bytes(200000) << 1;
+        QTest::newRow("small entry") << QByteArray("tiny secret") << 3;
+    }
+
+    // Flips one byte of the second entry's stored data or its authentication code:
+    // the first entry stays, the second fails and leaves no file, not even a partial one.
+    void tampering_never_yields_a_file()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, from_end);
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/1-first.txt"), "first entry");
+        write_file(dir.filePath("src/2-second.bin"), content);
+        write_file(dir.filePath("out/src/2-second.bin"), "previous version");
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+
+        // The second entry's stored data (ciphertext, then the 10-byte authentication
+        // code) ends at its data descriptor, or at the central directory.
+        const QString zip = dir.filePath("inner.zip");
+        const QByteArray bytes = read_file(zip);
+        const qsizetype second = bytes.indexOf("src/2-second.bin");
+        const qsizetype central = bytes.indexOf(QByteArray::fromHex("504b0102"));
+        qsizetype end = bytes.indexOf(QByteArray::fromHex("504b0708"), second);  // data descriptor
+        if (end < 0 || end > central)
+            end = central;
+        QVERIFY(second > 0 && end > second);
+        flip_byte(zip, end - from_end);
+
+        const QString message = failure_of([&] { extract_zip(zip, PASSWORD, dir.filePath("out"), {}); });
+        QVERIFY2(!message.isEmpty(), "tampered entry was accepted");
+        QCOMPARE(read_file(dir.filePath("out/src/1-first.txt")), QByteArray("first entry"));
+        QCOMPARE(read_file(dir.filePath("out/src/2-second.bin")), QByteArray("previous version"));
+        QCOMPARE(entries_in(dir.filePath("out/src")), (QStringList{"1-first.txt", "2-second.bin"}));
+    }
+
+    void entry_names_cannot_leave_the_extraction_directory_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute") << "/etc/evil.txt" << "etc/evil.txt";
+        QTest::newRow("parent components") << "../../up.txt" << "up.txt";
+        QTest::newRow("parents in the middle") << "a/../../b/./c.txt" << "a/b/c.txt";
+        QTest::newRow("drive prefix") << "C:/win.txt" << "win.txt";
+        QTest::newRow("repeated separators") << "x//y///z.txt" << "x/y/z.txt";
+    }
+
+    void entry_names_cannot_leave_the_extraction_directory()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(safe_relative_path(name), expected);
+
+        QTemporaryDir dir;
+        write_file(dir.filePath("payload"), "escaped?");
+        {
+            ZipWriter zip(dir.filePath("inner.zip"), PASSWORD);
+            zip.add_file(dir.filePath("payload"), name);
+            zip.close();
+        }
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("deep/out"), {});
+        QCOMPARE(snapshot(dir.filePath("deep")).value("out/" + expected), QByteArray("escaped?"));
+        QCOMPARE(entries_in(dir.filePath("deep")), QStringList{"out"});
+    }
+
+    void extraction_replaces_files_and_links_without_writing_through()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/a.txt"), "new a");
+        write_file(dir.filePath("src/b.txt"), "new b");
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+
+        write_file(dir.filePath("out/src/a.txt"), "old a");
+        write_file(dir.filePath("victim.txt"), "must survive");
+        QVERIFY(QFile::link(dir.filePath("victim.txt"), dir.filePath("out/src/b.txt")));
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"), {});
+
+        QCOMPARE(read_file(dir.filePath("out/src/a.txt")), QByteArray("new a"));
+        QVERIFY(!QFileInfo(dir.filePath("out/src/b.txt")).isSymLink());
+        QCOMPARE(read_file(dir.filePath("out/src/b.txt")), QByteArray("new b"));
+        QCOMPARE(read_file(dir.filePath("victim.txt")), QByteArray("must survive"));
+    }
+
+    void symlink_entries_never_become_links()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("links.zip");
+        {
+            struct archive *a = archive_write_new();
+            archive_write_set_format_zip(a);
+            archive_write_set_options(a, "zip:encryption=aes256");
+            archive_write_set_passphrase(a, "pw-pw-pw");
+            QCOMPARE(archive_write_open_filename(a, QFile::encodeName(zip).constData()), ARCHIVE_OK);
+            struct archive_entry *e = archive_entry_new();
+            archive_entry_set_pathname(e, "evil-link");
+            archive_entry_set_filetype(e, AE_IFLNK);
+            archive_entry_set_symlink(e, "/etc/passwd");
+            archive_entry_set_perm(e, 0777);
+            QCOMPARE(archive_write_header(a, e), ARCHIVE_OK);
+            archive_entry_free(e);
+            archive_write_close(a);
+            archive_write_free(a);
+        }
+        extract_zip(zip, "pw-pw-pw", dir.filePath("out"), {});
+        QVERIFY(QFileInfo::exists(dir.filePath("out/evil-link")));
+        QVERIFY(!QFileInfo(dir.filePath("out/evil-link")).isSymLink());
+    }
+
+    void seven_zip_lists_and_extracts_a_sealed_archive()
+    {
+        const QString sevenzip = QStandardPaths::findExecutable("7zz");
+        if (sevenzip.isEmpty())
+            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/docs/report.txt"), QByteArray(100000, 'r'));
+        write_file(dir.filePath("src/noise.bin"), random_bytes(300000));
+        write_file(dir.filePath("src/small"), "small");
+        QDir().mkpath(dir.filePath("src/hollow"));
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")}, "ascii-pass-7z");
+
+        const CommandResult list = run(sevenzip, {"l", "-slt", "-pascii-pass-7z", dir.filePath("inner.zip")});
+        QVERIFY2(list.exit_code == 0, list.err.constData());
+        QVERIFY(list.out.contains("Method = AES-256 Deflate"));
+        const CommandResult extract =
+            run(sevenzip, {"x", "-y", "-pascii-pass-7z", "-o" + dir.filePath("x7"), dir.filePath("inner.zip")});
+        QVERIFY2(extract.exit_code == 0, extract.out.constData());
+        QCOMPARE(snapshot(dir.filePath("x7/src")), snapshot(dir.filePath("src")));
+    }
+
+    void archives_made_by_seven_zip_are_extracted()
+    {
+        const QString sevenzip = QStandardPaths::findExecutable("7zz");
+        if (sevenzip.isEmpty())
+            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/a/naïve.txt"), QByteArray(50000, 'a'));
+        write_file(dir.filePath("src/b.bin"), random_bytes(70000));
+        write_file(dir.filePath("src/c"), "c");
+        QDir().mkpath(dir.filePath("src/empty"));
+        const CommandResult made = run(sevenzip, {"a", "-tzip", "-mem=AES256", "-pseven-pass", dir.filePath("7z.zip"),
+                                                  "src"}, {}, dir.path());
+        QVERIFY2(made.exit_code == 0, made.out.constData());
+        extract_zip(dir.filePath("7z.zip"), "seven-pass", dir.filePath("out"), {});
+        QCOMPARE(snapshot(dir.filePath("out/src")), snapshot(dir.filePath("src")));
+    }
+};
+
+QTEST_GUILESS_MAIN(InnerArchiveTest)
+#include "tst_inner_archive.moc"
