@@ -1,0 +1,412 @@
+#include "app/resource_path.h"
+#include "jobs/worker.h"
+#include "pipeline/inner_archive.h"
+#include "pipeline/openssl_envelope.h"
+#include "pipeline/png_carrier.h"
+#include "test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace support;
+
+namespace {
+
+const QString UNLOCK_FAILED =
+    QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.");
+const QString PASSWORD = QString::fromUtf8("Grüße aus Köln 2026!");
+
+// Everything a job reported, in order.
+struct JobLog {
+    QList<int> percentages;
+    QStringList messages;
+    QStringList ok;
+    QStringList failed;
+};
+
+// Records the Worker's signals as they are sent, on its own thread.
+std::unique_ptr<JobLog> watch(Worker &worker)
+{
+    auto log = std::make_unique<JobLog>();
+    JobLog *raw = log.get();
+    QObject::connect(&worker, &Worker::progress, &worker, [raw](int pct, const QString &msg) {
+        raw->percentages << pct;
+        raw->messages << msg;
+    }, Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::finished_ok, &worker, [raw](const QString &p) { raw->ok << p; },
+                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::failed, &worker, [raw](const QString &m) { raw->failed << m; },
+                     Qt::DirectConnection);
+    return log;
+}
+
+JobLog run_job(const QString &mode, const WorkerInputs &inputs)
+{
+    Worker worker(mode, inputs);
+    auto log = watch(worker);
+    worker.start();
+    worker.wait();
+    return *log;
+}
+
+}  // namespace
+
+class WorkerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> _root;
+    std::unique_ptr<ScopedEnv> _tmpdir;
+
+    QString at(const QString &relative) const { return _root->filePath(relative); }
+    // The system temporary location of this test: every job's temporary directory lands here.
+    QStringList job_temp_dirs() const { return entries_in(at("tmp")).filter("vexmoor_"); }
+
+    // A carrier of `sources` made by a successful seal job.
+    QString sealed(const QStringList &sources, const QString &name = "c.png")
+    {
+        const JobLog log = run_job("encrypt", {.sources = sources, .password = PASSWORD, .output = at(name)});
+        if (!log.failed.isEmpty())
+            qWarning("seal failed: %s", qPrintable(log.failed.join('|')));
+        return at(name);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _root = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(at("tmp"));
+        _tmpdir = std::make_unique<ScopedEnv>("TMPDIR", QFile::encodeName(at("tmp")));
+    }
+
+    void cleanup()
+    {
+        _tmpdir.reset();
+        _root.reset();
+    }
+
+    void seal_then_recover_round_trip()
+    {
+        write_file(at("src/report.txt"), "report");
+        write_file(at("src/photos/a.jpg"), random_bytes(300000));
+        write_file(at("other/report.txt"), "second report");
+        QDir().mkpath(at("src/photos/empty"));
+        write_file(at("notes.md"), "# notes");
+        const QStringList sources = {at("src"), at("other/report.txt"), at("notes.md")};
+
+        const JobLog seal = run_job("encrypt", {.sources = sources, .password = PASSWORD,
+                                                .output = at("out//deep/./carrier.png")});
+        QCOMPARE(seal.failed, QStringList());
+        QCOMPARE(seal.percentages, (QList<int>{10, 25, 40, 55, 62, 88, 92, 97, 99, 100}));
+        QCOMPARE(seal.messages,
+                 (QStringList{"Creating encrypted inner ZIP...", "Packing: src", "Packing: report.txt",
+                              "Packing: notes.md", "Applying Vexmoor OpenSSL wrapper...",
+                              "Temporary encrypted payload complete.",
+                              "Embedding encrypted payload inside Vexmoor carrier image...",
+                              "Vexmoor carrier created: carrier.png", "Destroying temporary payload stages...",
+                              "Vexmoor sealed."}));
+        QCOMPARE(seal.ok, QStringList{at("out/deep/carrier.png")});
+        QCOMPARE(entries_in(at("out/deep")), QStringList{"carrier.png"});
+        QCOMPARE(job_temp_dirs(), QStringList());
+
+        const JobLog recover = run_job("decrypt", {.password = PASSWORD, .input_file = at("out/deep/carrier.png"),
+                                                   .extract_dir = at("back/")});
+        QCOMPARE(recover.failed, QStringList());
+        QCOMPARE(recover.ok, QStringList{at("back")});
+        QCOMPARE(recover.percentages.mid(0, 3), (QList<int>{10, 20, 62}));
+        QCOMPARE(recover.messages.mid(0, 3), (QStringList{"Extracting encrypted payload from carrier...",
+                                                          "Unlocking OpenSSL wrapper...", "Opening encrypted ZIP..."}));
+        QCOMPARE(recover.messages.mid(3, 5),
+                 (QStringList{"Extracting: src/photos/a.jpg", "Extracting: src/photos/empty/",
+                              "Extracting: src/report.txt", "Extracting: report.txt", "Extracting: notes.md"}));
+        QCOMPARE(recover.percentages.mid(3), (QList<int>{69, 76, 83, 90, 97, 100}));
+        QCOMPARE(recover.messages.last(), QString("Drosk recovered."));
+        QCOMPARE(snapshot(at("back/src")), snapshot(at("src")));
+        QCOMPARE(read_file(at("back/report.txt")), QByteArray("second report"));
+        QCOMPARE(read_file(at("back/notes.md")), QByteArray("# notes"));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    void packing_progress_for_many_sources()
+    {
+        QStringList sources;
+        for (int i = 1; i <= 45; ++i) {
+            write_file(at(QStringLiteral("many/f%1").arg(i)), QByteArray::number(i));
+            sources << at(QStringLiteral("many/f%1").arg(i));
+        }
+        const JobLog log = run_job("encrypt", {.sources = sources, .password = PASSWORD, .output = at("c.png")});
+        QCOMPARE(log.failed, QStringList());
+        const QList<int> packing = log.percentages.mid(1, 45);
+        QCOMPARE(packing[12], 22);  // 13/45*45 falls just below 13
+        QCOMPARE(packing[25], 35);
+        QCOMPARE(packing.last(), 55);
+        QCOMPARE(log.messages[13], QString("Packing: f13"));
+        QVERIFY(std::is_sorted(log.percentages.begin(), log.percentages.end()));
+    }
+
+    void recover_of_an_archive_without_entries()
+    {
+        { ZipWriter empty(at("empty.zip"), PASSWORD); empty.close(); }
+        envelope_encrypt(at("empty.zip"), at("empty.k2l"), PASSWORD);
+        build_image_carrier(at("empty.k2l"), at("empty.png"));
+        const JobLog log = run_job("decrypt", {.password = PASSWORD, .input_file = at("empty.png"),
+                                               .extract_dir = at("out")});
+        QCOMPARE(log.failed, QStringList());
+        QCOMPARE(log.percentages, (QList<int>{10, 20, 62, 100}));
+    }
+
+    void preconditions_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("with_openssl");
+        QTest::addColumn<QStringList>("inputs");  // sources|output|input_file|extract_dir, "" = not given
+        QTest::addColumn<QString>("expected");
+        const QString no_openssl = "OpenSSL was not found on this system.";
+        QTest::newRow("seal without openssl") << "encrypt" << false << QStringList{"src", "o/c.png", "", ""}
+                                              << no_openssl;
+        QTest::newRow("seal without sources") << "encrypt" << true << QStringList{"", "o/c.png", "", ""}
+                                              << "No files or directories were selected.";
+        QTest::newRow("seal without output") << "encrypt" << true << QStringList{"src", "", "", ""}
+                                             << "No output file was selected.";
+        QTest::newRow("recover without openssl") << "decrypt" << false << QStringList{"", "", "c.png", "o/x"}
+                                                 << no_openssl;
+        QTest::newRow("recover without input") << "decrypt" << true << QStringList{"", "", "", "o/x"}
+                                               << "Select a valid Vexmoor PNG or legacy .k2l file.";
+        QTest::newRow("recover with a missing input") << "decrypt" << true << QStringList{"", "", "gone.png", "o/x"}
+                                                      << "Select a valid Vexmoor PNG or legacy .k2l file.";
+        QTest::newRow("recover without extraction directory") << "decrypt" << true
+                                                              << QStringList{"", "", "c.png", ""}
+                                                              << "Select an extraction directory.";
+        QTest::newRow("any other mode recovers") << "inspect" << true << QStringList{"", "", "", "o/x"}
+                                                 << "Select a valid Vexmoor PNG or legacy .k2l file.";
+    }
+
+    // A failed check leaves no trace: no output directory, no temporary directory.
+    void preconditions()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, with_openssl);
+        QFETCH(QStringList, inputs);
+        QFETCH(QString, expected);
+        write_file(at("src/file"), "x");
+        write_file(at("c.png"), "carrier");
+        const auto given = [&](int i) { return inputs[i].isEmpty() ? QString() : at(inputs[i]); };
+        QDir().mkpath(at("bin"));
+        std::optional<ScopedEnv> path;
+        if (!with_openssl)
+            path.emplace("PATH", path_with_only(at("bin"), at("links"), {"cat"}));
+
+        const JobLog log = run_job(mode, {.sources = given(0).isEmpty() ? QStringList() : QStringList{given(0)},
+                                          .password = PASSWORD, .output = given(1), .input_file = given(2),
+                                          .extract_dir = given(3)});
+        QCOMPARE(log.failed, QStringList{expected});
+        QCOMPARE(log.ok, QStringList());
+        QCOMPARE(log.percentages, QList<int>());
+        QVERIFY(!QFileInfo::exists(at("o")));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    void vanished_source()
+    {
+        write_file(at("a.txt"), "a");
+        write_file(at("existing.png"), "previous carrier");
+        const JobLog log = run_job("encrypt", {.sources = {at("a.txt"), at("gone.txt")}, .password = PASSWORD,
+                                               .output = at("existing.png")});
+        QCOMPARE(log.failed, QStringList{"Source no longer exists: " + at("gone.txt")});
+        QCOMPARE(log.percentages, (QList<int>{10, 32}));
+        QCOMPARE(read_file(at("existing.png")), QByteArray("previous carrier"));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    void recover_failures_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");  // a prefix of the failure
+        QTest::newRow("wrong password") << "password" << UNLOCK_FAILED;
+        QTest::newRow("plain PNG") << "image" << "This PNG does not contain a Vexmoor payload.";
+        QTest::newRow("truncated payload") << "truncate" << UNLOCK_FAILED;
+        QTest::newRow("not a ZIP inside") << "not-zip" << "ZIP unlock/extraction failed: ";
+        QTest::newRow("input is a directory") << "directory" << "";
+    }
+
+    void recover_failures()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        write_file(at("src/secret.txt"), random_bytes(40000));
+        QString input = sealed({at("src")});
+        QString password = PASSWORD;
+        if (damage == "password") {
+            password = "not the password";
+        } else if (damage == "image") {
+            input = carrier_image_path();
+        } else if (damage == "truncate") {
+            QByteArray bytes = read_file(input);
+            write_file(input, bytes.left(bytes.size() - 100));
+        } else if (damage == "not-zip") {
+            write_file(at("junk"), "no zip at all");
+            envelope_encrypt(at("junk"), at("legacy.k2l"), PASSWORD);
+            input = at("legacy.k2l");
+        } else if (damage == "directory") {
+            input = at("src");
+        }
+        const JobLog log = run_job("decrypt", {.password = password, .input_file = input, .extract_dir = at("out")});
+        QCOMPARE(log.ok, QStringList());
+        QCOMPARE(log.failed.size(), 1);
+        QVERIFY2(log.failed[0].startsWith(expected) && !log.failed[0].isEmpty(), qPrintable(log.failed[0]));
+        QVERIFY(QFileInfo(at("out")).isDir());  // made before the failure, and kept
+        QCOMPARE(snapshot(at("out")), (QMap<QString, QByteArray>()));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // Any single changed character of the Base64 payload: never a success with other content.
+    void tampered_payload_never_recovers_wrong_content()
+    {
+        write_file(at("src/data.bin"), random_bytes(20000));
+        const QString carrier = sealed({at("src")});
+        const QByteArray original = read_file(carrier);
+        const qsizetype payload_start = read_file(carrier_image_path()).size();
+        const qsizetype payload_size = original.size() - payload_start;
+        for (int i = 0; i < 24; ++i) {
+            QByteArray bytes = original;
+            const qsizetype pos = payload_start + 24 + (payload_size - 40) * i / 23;
+            if (bytes[pos] == '\n')
+                continue;
+            bytes[pos] = bytes[pos] == 'A' ? 'B' : 'A';
+            write_file(at("t.png"), bytes);
+            const QString out = at(QStringLiteral("out%1").arg(i));
+            const JobLog log = run_job("decrypt", {.password = PASSWORD, .input_file = at("t.png"), .extract_dir = out});
+            if (log.failed.isEmpty()) {
+                QCOMPARE(snapshot(out + "/src"), snapshot(at("src")));  // a change Base64 ignores
+            } else {
+                QVERIFY2(log.failed[0] == UNLOCK_FAILED || log.failed[0].startsWith("ZIP unlock/extraction failed: "),
+                         qPrintable(log.failed[0]));
+                QVERIFY(!QFileInfo::exists(out + "/src/data.bin"));
+            }
+        }
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // Stand-ins for openssl that link the stage files to a witness directory (hard links
+    // share the bytes), so the wiping can be seen after the temporary directory is gone.
+    void stage_files_are_wiped_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("after_openssl");  // shell run after the real openssl
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<bool>("in_wiped");
+        QTest::addColumn<bool>("out_wiped");
+        QTest::newRow("seal succeeds") << "encrypt" << "" << true << true << true;
+        QTest::newRow("seal: openssl fails") << "encrypt" << "exit 1" << false << false << true;
+        QTest::newRow("recover succeeds") << "decrypt" << "" << true << true << true;
+        QTest::newRow("recover: ZIP stage fails") << "decrypt" << "echo broken > \"${11}\"" << false << true << true;
+    }
+
+    void stage_files_are_wiped()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, after_openssl);
+        QFETCH(bool, succeeds);
+        QFETCH(bool, in_wiped);
+        QFETCH(bool, out_wiped);
+        write_file(at("src/secret.txt"), random_bytes(5000));
+        const QString carrier = sealed({at("src")});
+        QDir().mkpath(at("witness"));
+        const QString real_openssl = QStandardPaths::findExecutable("openssl");
+        write_script(at("bin"), "openssl",
+                     QStringLiteral("\"%1\" \"$@\" || exit $?\nln \"$9\" '%3/in'; ln \"${11}\" '%3/out'\n%2")
+                         .arg(real_openssl, after_openssl, at("witness"))
+                         .toUtf8());
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"cat", "ln"}));
+
+        const JobLog log = mode == "encrypt"
+                               ? run_job(mode, {.sources = {at("src")}, .password = PASSWORD, .output = at("c2.png")})
+                               : run_job(mode, {.password = PASSWORD, .input_file = carrier, .extract_dir = at("out")});
+        QCOMPARE(log.failed.isEmpty(), succeeds);
+        const auto wiped = [](const QByteArray &bytes) { return !bytes.isEmpty() && bytes.count('\0') == bytes.size(); };
+        QCOMPARE(wiped(read_file(at("witness/in"))), in_wiped);
+        QCOMPARE(wiped(read_file(at("witness/out"))), out_wiped);
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    void legacy_payload_made_by_hand_from_a_seven_zip_archive()
+    {
+        const QString sevenzip = QStandardPaths::findExecutable("7zz");
+        if (sevenzip.isEmpty())
+            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        write_file(at("src/doc.txt"), QByteArray(30000, 'd'));
+        write_file(at("src/sub/bin"), random_bytes(30000));
+        QVERIFY(run(sevenzip, {"a", "-tzip", "-mem=AES256", "-phand-made", at("7z.zip"), "src"}, {}, at("")).exit_code
+                == 0);
+        QVERIFY(run("openssl", {"aes-256-cbc", "-e", "-a", "-salt", "-pbkdf2", "-iter", "20000", "-in", at("7z.zip"),
+                                "-out", at("old.k2l"), "-pass", "stdin"},
+                    "hand-made\n")
+                    .exit_code == 0);
+        const JobLog log = run_job("decrypt", {.password = "hand-made", .input_file = at("old.k2l"),
+                                               .extract_dir = at("out")});
+        QCOMPARE(log.failed, QStringList());
+        QCOMPARE(snapshot(at("out/src")), snapshot(at("src")));
+    }
+
+    void stopping_a_job_data()
+    {
+        QTest::addColumn<QString>("slow_command");  // the command that hangs
+        QTest::newRow("during openssl") << "openssl";
+        QTest::newRow("during cat") << "cat";
+    }
+
+    // A stop request ends a running job: the child dies, no carrier, no temporary files,
+    // the previous file at the output path stays, and no result is reported.
+    void stopping_a_job()
+    {
+        QFETCH(QString, slow_command);
+        write_file(at("src/file"), random_bytes(10000));
+        write_file(at("out/c.png"), "previous carrier");
+        write_script(at("bin"), slow_command, "echo started > /dev/null; sleep 60");
+        const QStringList real = slow_command == "cat" ? QStringList{"openssl", "sleep"} : QStringList{"cat", "sleep"};
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), real));
+
+        Worker worker("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("out/c.png")});
+        auto log = watch(worker);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(log->percentages.contains(slow_command == "cat" ? 92 : 62), 20000);
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        worker.requestInterruption();
+        QVERIFY(worker.wait(10000));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(log->ok, QStringList());
+        QCOMPARE(log->failed, QStringList());
+        QCOMPARE(entries_in(at("out")), QStringList{"c.png"});
+        QCOMPARE(read_file(at("out/c.png")), QByteArray("previous carrier"));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // Run once before a release: VEXMOOR_TEST_HUGE=1 (needs ~15 GB of disk and minutes).
+    void file_over_4_gib_round_trips()
+    {
+        if (qEnvironmentVariable("VEXMOOR_TEST_HUGE") != "1")
+            QSKIP("set VEXMOOR_TEST_HUGE=1 to run the ZIP64 round trip");
+        const qint64 size = 4LL * 1024 * 1024 * 1024 + 4097;
+        QByteArray block = random_bytes(1024 * 1024, 99);
+        {
+            QFile big(at("src/big.bin"));
+            QDir().mkpath(at("src"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            for (qint64 written = 0; written < size; written += block.size())
+                big.write(block.constData(), std::min<qint64>(block.size(), size - written));
+        }
+        write_file(at("src/after.txt"), "after the big one");
+        const QString carrier = sealed({at("src")});
+        const JobLog log = run_job("decrypt", {.password = PASSWORD, .input_file = carrier, .extract_dir = at("out")});
+        QCOMPARE(log.failed, QStringList());
+        QCOMPARE(QFileInfo(at("out/src/big.bin")).size(), size);
+        QCOMPARE(run("cmp", {at("src/big.bin"), at("out/src/big.bin")}).exit_code, 0);
+        QCOMPARE(read_file(at("out/src/after.txt")), QByteArray("after the big one"));
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkerTest)
+#include "tst_worker.moc"
