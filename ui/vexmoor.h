@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -87,7 +88,8 @@ private:
     void _on_worker_thread_finished(Worker *finished);
 
     std::unique_ptr<Dialogs> _dialogs;
-    std::vector<Worker *> _live_workers;
+    std::vector<Worker *> _live_workers;     // owned; deleted once settled and replaced
+    QSet<Worker *> _settled_workers;         // thread done and last report handled
 };
 
 // The style sheet that _apply_style sets on the window.
