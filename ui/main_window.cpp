@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,6 +24,17 @@ const QString PULSE_GLYPHS[4] = {
     QStringLiteral("\u25B0\u25B0\u25B0\u25B1"),
     QStringLiteral("\u25B0\u25B0\u25B0\u25B0"),
 };
+
+// The operator pages need more height than the window's default size gives; at
+// smaller sizes they scroll instead of squeezing their rows unreadable.
+QWidget *scrollable(QWidget *page)
+{
+    auto *area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
 
 }  // namespace
 
@@ -96,8 +108,8 @@ void Vexmoor::_build_ui()
     layout->addWidget(hero, 0);
 
     tabs = new QTabWidget;
-    tabs->addTab(_encrypt_tab(), "SEAL DROSK");
-    tabs->addTab(_decrypt_tab(), "RECOVER DROSK");
+    tabs->addTab(scrollable(_encrypt_tab()), "SEAL DROSK");
+    tabs->addTab(scrollable(_decrypt_tab()), "RECOVER DROSK");
     tabs->addTab(_about_tab(), "INTEL");
     tabs->setCurrentIndex(0);
     layout->addWidget(tabs, 1);
