@@ -1,5 +1,6 @@
 #include "jobs/worker.h"
 
+#include "pipeline/file_system.h"
 #include "pipeline/inner_archive.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/openssl_envelope.h"
@@ -14,18 +15,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 namespace {
-
-void create_directories(const QString &path)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), ec);
-    if (ec)
-        throw JobFailure{QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(ec.message().c_str()), path)};
-}
 
 // Progress within a span: the division first, then the multiplication, the fraction dropped.
 int share_of(int base, int span, int done, int total)

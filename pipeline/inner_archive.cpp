@@ -1,5 +1,6 @@
 #include "pipeline/inner_archive.h"
 
+#include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/sibling_temp_file.h"
 
@@ -8,9 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,14 +40,6 @@ QString archive_message(struct archive *a)
 {
     const char *text = archive_error_string(a);
     return text ? QString::fromUtf8(text) : QStringLiteral("ZIP archive error");
-}
-
-void create_directories(const QString &path)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(path).toStdString(), ec);
-    if (ec)
-        throw JobFailure{QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(ec.message().c_str()), path)};
 }
 
 using DirectoryChain = std::vector<std::pair<dev_t, ino_t>>;

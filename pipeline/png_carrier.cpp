@@ -2,6 +2,7 @@
 
 #include "app/resource_path.h"
 #include "pipeline/child_process.h"
+#include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/sibling_temp_file.h"
 
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -51,10 +50,7 @@ QString build_image_carrier(const QString &k2l_path, const QString &carrier_path
     if (cat.isEmpty())
         throw JobFailure{QStringLiteral("The system `cat` command was not found.")};
 
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(QFileInfo(carrier_path).absolutePath()).toStdString(), ec);
-    if (ec)
-        throw JobFailure{QString::fromLocal8Bit(ec.message().c_str())};
+    create_directories(QFileInfo(carrier_path).absolutePath());
 
     SiblingTempFile carrier(carrier_path);
     ChildRun run;

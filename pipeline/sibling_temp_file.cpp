@@ -1,5 +1,6 @@
 #include "pipeline/sibling_temp_file.h"
 
+#include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/secure_remove.h"
 
@@ -10,15 +11,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
-
-QString system_error_text(int error_number)
-{
-    return QString::fromLocal8Bit(std::strerror(error_number));
-}
 
 SiblingTempFile::SiblingTempFile(const QString &destination)
     : _destination(destination)

@@ -26,6 +26,3 @@ private:
     QString _path;
     bool _done = false;
 };
-
-// The system's text for an errno value.
-QString system_error_text(int error_number);

@@ -12,7 +12,22 @@
 #include <QString>
 #include <QtTest>
 
+#include <functional>
+
+#include "pipeline/job_failure.h"
+
 namespace support {
+
+// The message of the JobFailure that `action` throws, or an empty string.
+inline QString failure_of(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const JobFailure &f) {
+        return f.message;
+    }
+    return {};
+}
 
 inline void write_file(const QString &path, const QByteArray &bytes)
 {

@@ -15,16 +15,6 @@ namespace {
 const QString UNLOCK_FAILED =
     QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.");
 
-QString failure_of(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const JobFailure &f) {
-        return f.message;
-    }
-    return {};
-}
-
 QByteArray chunk(const QByteArray &type, const QByteArray &data, quint32 length_field)
 {
     QByteArray out(4, '\0');

@@ -26,16 +26,6 @@ void seal(const QString &zip_path, const QStringList &sources, const QString &pa
     zip.close();
 }
 
-QString failure_of(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const JobFailure &f) {
-        return f.message;
-    }
-    return {};
-}
-
 void flip_byte(const QString &path, qsizetype offset)
 {
     QByteArray bytes = read_file(path);
