@@ -16,6 +16,10 @@
 
 #include "pipeline/job_failure.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace support {
 
 // The message of the JobFailure that `action` throws, or an empty string.
@@ -134,5 +138,32 @@ inline QByteArray path_with_only(const QString &dir, const QString &links_dir, c
         QFile::link(QStandardPaths::findExecutable(command), links_dir + '/' + command);
     return QFile::encodeName(dir + ':' + links_dir);
 }
+
+// Makes the calling thread obey file permissions even when it runs as root (CI does),
+// by lowering CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH until the end of the scope.
+class PermissionsEnforced {
+public:
+    PermissionsEnforced()
+    {
+        _header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &_header, _saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        _active = ::syscall(SYS_capset, &_header, lowered) == 0;
+    }
+    ~PermissionsEnforced()
+    {
+        if (_active)
+            ::syscall(SYS_capset, &_header, _saved);
+    }
+    PermissionsEnforced(const PermissionsEnforced &) = delete;
+    PermissionsEnforced &operator=(const PermissionsEnforced &) = delete;
+
+private:
+    __user_cap_header_struct _header{};
+    __user_cap_data_struct _saved[2]{};
+    bool _active = false;
+};
 
 }  // namespace support

@@ -133,12 +133,14 @@ private Q_SLOTS:
 
     void unreadable_directory_fails_with_the_system_message()
     {
-        if (geteuid() == 0)
-            QSKIP("root can list any directory");
         QTemporaryDir dir;
         write_file(dir.filePath("src/locked/file"), "x");
         QFile::setPermissions(dir.filePath("src/locked"), QFile::WriteOwner);
-        const QString message = failure_of([&] { seal(dir.filePath("inner.zip"), {dir.filePath("src")}); });
+        QString message;
+        {
+            const PermissionsEnforced as_a_user;
+            message = failure_of([&] { seal(dir.filePath("inner.zip"), {dir.filePath("src")}); });
+        }
         QFile::setPermissions(dir.filePath("src/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY2(message.contains("Permission denied") && message.contains("locked"), qPrintable(message));
     }

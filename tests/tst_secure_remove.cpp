@@ -38,12 +38,15 @@ private Q_SLOTS:
         if (read_only)
             QFile::setPermissions(path, QFile::ReadOwner);
 
-        secure_remove(path);
+        {
+            const PermissionsEnforced as_a_user;
+            secure_remove(path);
+        }
 
         QVERIFY(!QFileInfo::exists(path));
         const QByteArray left = read_file(dir.filePath("witness"));
         QCOMPARE(left.size(), size);  // never grown or shrunk
-        if (read_only && geteuid() != 0)
+        if (read_only)
             QCOMPARE(left, original);  // the overwrite failed silently; the file still went
         else
             QCOMPARE(left, QByteArray(size, '\0'));
@@ -84,13 +87,14 @@ private Q_SLOTS:
 
     void directory_entries_that_resist_stay()
     {
-        if (geteuid() == 0)
-            QSKIP("root can remove anything");
         QTemporaryDir dir;
         write_file(dir.filePath("tree/locked/file"), "x");
         write_file(dir.filePath("tree/free/file"), "y");
         QFile::setPermissions(dir.filePath("tree/locked"), QFile::ReadOwner | QFile::ExeOwner);
-        secure_remove(dir.filePath("tree"));
+        {
+            const PermissionsEnforced as_a_user;
+            secure_remove(dir.filePath("tree"));
+        }
         QFile::setPermissions(dir.filePath("tree/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(QFileInfo::exists(dir.filePath("tree/locked/file")));
         QVERIFY(!QFileInfo::exists(dir.filePath("tree/free")));

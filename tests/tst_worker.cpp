@@ -219,6 +219,21 @@ private Q_SLOTS:
         QCOMPARE(job_temp_dirs(), QStringList());
     }
 
+    void unlistable_source_directory_fails_the_job()
+    {
+        write_file(at("src/locked/file"), "x");
+        QFile::setPermissions(at("src/locked"), QFile::WriteOwner);
+        JobLog log;
+        {
+            const PermissionsEnforced as_a_user;  // inherited by the Worker's thread
+            log = run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("c.png")});
+        }
+        QFile::setPermissions(at("src/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(log.failed, QStringList{"Permission denied: " + at("src/locked")});
+        QVERIFY(!QFileInfo::exists(at("c.png")));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
     void recover_failures_data()
     {
         QTest::addColumn<QString>("damage");
