@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 using namespace support;
@@ -18,12 +19,27 @@ const QString UNLOCK_FAILED =
     QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.");
 const QString PASSWORD = QString::fromUtf8("Grüße aus Köln 2026!");
 
-// Everything a job reported, in order.
+// Everything a job reported, in order. Filled on the Worker's thread.
 struct JobLog {
     QList<int> percentages;
     QStringList messages;
     QStringList ok;
     QStringList failed;
+    std::atomic<int> last_percentage{-1};  // safe to poll while the job runs
+
+    JobLog() = default;
+    JobLog(const JobLog &other)
+        : percentages(other.percentages), messages(other.messages), ok(other.ok), failed(other.failed)
+    {
+    }
+    JobLog &operator=(const JobLog &other)
+    {
+        percentages = other.percentages;
+        messages = other.messages;
+        ok = other.ok;
+        failed = other.failed;
+        return *this;
+    }
 };
 
 // Records the Worker's signals as they are sent, on its own thread.
@@ -34,6 +50,7 @@ std::unique_ptr<JobLog> watch(Worker &worker)
     QObject::connect(&worker, &Worker::progress, &worker, [raw](int pct, const QString &msg) {
         raw->percentages << pct;
         raw->messages << msg;
+        raw->last_percentage = pct;
     }, Qt::DirectConnection);
     QObject::connect(&worker, &Worker::finished_ok, &worker, [raw](const QString &p) { raw->ok << p; },
                      Qt::DirectConnection);
@@ -385,7 +402,7 @@ private Q_SLOTS:
         Worker worker("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("out/c.png")});
         auto log = watch(worker);
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(log->percentages.contains(slow_command == "cat" ? 92 : 62), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(log->last_percentage.load(), slow_command == "cat" ? 92 : 62, 20000);
         QTest::qWait(300);
         QElapsedTimer clock;
         clock.start();
