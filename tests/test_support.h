@@ -100,6 +100,12 @@ inline CommandResult run(const QString &program, const QStringList &args, const 
             p.readAllStandardError()};
 }
 
+// Full path of 7-Zip's command; the interoperability tests need the real tool.
+inline QString seven_zip()
+{
+    return QStandardPaths::findExecutable("7zz");
+}
+
 // Writes an executable shell script (a stand-in for a system command) into `dir`.
 inline void write_script(const QString &dir, const QString &name, const QByteArray &body)
 {

@@ -307,9 +307,8 @@ private Q_SLOTS:
 
     void seven_zip_lists_and_extracts_a_sealed_archive()
     {
-        const QString sevenzip = QStandardPaths::findExecutable("7zz");
-        if (sevenzip.isEmpty())
-            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        const QString sevenzip = seven_zip();
+        QVERIFY2(!sevenzip.isEmpty(), "7zz (Debian package 7zip) is required for the interoperability tests");
         QTemporaryDir dir;
         write_file(dir.filePath("src/docs/report.txt"), QByteArray(100000, 'r'));
         write_file(dir.filePath("src/noise.bin"), random_bytes(300000));
@@ -328,9 +327,8 @@ private Q_SLOTS:
 
     void archives_made_by_seven_zip_are_extracted()
     {
-        const QString sevenzip = QStandardPaths::findExecutable("7zz");
-        if (sevenzip.isEmpty())
-            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        const QString sevenzip = seven_zip();
+        QVERIFY2(!sevenzip.isEmpty(), "7zz (Debian package 7zip) is required for the interoperability tests");
         QTemporaryDir dir;
         write_file(dir.filePath("src/a/naïve.txt"), QByteArray(50000, 'a'));
         write_file(dir.filePath("src/b.bin"), random_bytes(70000));

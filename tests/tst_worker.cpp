@@ -364,9 +364,8 @@ private Q_SLOTS:
 
     void legacy_payload_made_by_hand_from_a_seven_zip_archive()
     {
-        const QString sevenzip = QStandardPaths::findExecutable("7zz");
-        if (sevenzip.isEmpty())
-            QFAIL("7zz (Debian package 7zip) is required for the interoperability tests");
+        const QString sevenzip = seven_zip();
+        QVERIFY2(!sevenzip.isEmpty(), "7zz (Debian package 7zip) is required for the interoperability tests");
         write_file(at("src/doc.txt"), QByteArray(30000, 'd'));
         write_file(at("src/sub/bin"), random_bytes(30000));
         QVERIFY(run(sevenzip, {"a", "-tzip", "-mem=AES256", "-phand-made", at("7z.zip"), "src"}, {}, at("")).exit_code

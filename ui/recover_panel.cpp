@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "app/resource_path.h"
 #include "jobs/worker.h"
+#include "ui/panel_widgets.h"
 #include "ui/stem.h"
 
 #include <QCheckBox>
@@ -23,12 +24,8 @@ QWidget *Vexmoor::_decrypt_tab()
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(12);
 
-    auto *frame = new QFrame;
-    frame->setObjectName("panel");
-    auto *vector = new QVBoxLayout(frame);
-    auto *title = new QLabel("01 // RECOVERY VECTOR");
-    title->setObjectName("panelTitle");
-    vector->addWidget(title);
+    auto *vector = new QVBoxLayout;
+    vector->addWidget(panel_title("01 // RECOVERY VECTOR"));
 
     auto *input_row = new QHBoxLayout;
     dec_input = new QLineEdit;
@@ -56,7 +53,7 @@ QWidget *Vexmoor::_decrypt_tab()
     connect(drop_zone, &QPushButton::clicked, this, &Vexmoor::choose_extract_dir);
     output_row->addWidget(drop_zone);
     vector->addLayout(output_row);
-    layout->addWidget(frame);
+    layout->addWidget(panel_frame(vector));
 
     dec_progress = new QProgressBar;  // left in its reset state until the first report
     layout->addWidget(dec_progress);

@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "app/resource_path.h"
 #include "jobs/worker.h"
+#include "ui/panel_widgets.h"
 #include "ui/stem.h"
 
 #include <QCheckBox>
@@ -37,21 +38,6 @@ namespace {
 QString system_text(const std::error_code &ec)
 {
     return QString::fromLocal8Bit(ec.message().c_str());
-}
-
-QFrame *panel_frame(QBoxLayout *layout)
-{
-    auto *frame = new QFrame;
-    frame->setObjectName("panel");
-    frame->setLayout(layout);
-    return frame;
-}
-
-QLabel *panel_title(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName("panelTitle");
-    return label;
 }
 
 // Absolute, with links followed and "." / ".." removed; throws std::filesystem::filesystem_error
