@@ -153,21 +153,22 @@ void Worker::_decrypt()
 
     throw_if_stop_requested();
     Q_EMIT progress(62, QStringLiteral("Opening encrypted ZIP..."));
+    const auto wipe_stages = [&] {
+        secure_remove(zip_path);
+        secure_remove(k2l_path);
+    };
     try {
         extract_zip(zip_path, password, extract_dir, [this](int index, int count, const QString &name) {
             Q_EMIT progress(share_of(62, 35, index, count), QStringLiteral("Extracting: ") + name);
         });
     } catch (const JobFailure &f) {
-        secure_remove(zip_path);
-        secure_remove(k2l_path);
+        wipe_stages();
         throw JobFailure{QStringLiteral("ZIP unlock/extraction failed: ") + f.message};
-    } catch (const JobStopped &) {
-        secure_remove(zip_path);
-        secure_remove(k2l_path);
+    } catch (...) {
+        wipe_stages();
         throw;
     }
-    secure_remove(zip_path);
-    secure_remove(k2l_path);
+    wipe_stages();
     Q_EMIT progress(100, QStringLiteral("Drosk recovered."));
     Q_EMIT finished_ok(normalised_path(extract_dir));
 }
