@@ -3,13 +3,13 @@
 #include "app/constants.h"
 #include "app/resource_path.h"
 #include "jobs/worker.h"
+#include "pipeline/file_system.h"
 #include "ui/panel_widgets.h"
 #include "ui/stem.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -264,7 +263,7 @@ void Vexmoor::encrypt()
             return;
     } else if (errno != ENOENT && errno != ENOTDIR) {
         return _warn(QStringLiteral("Unable to check the output file:\n%1\n\n%2")
-                         .arg(output, QString::fromLocal8Bit(std::strerror(errno))));
+                         .arg(output, system_error_text(errno)));
     }
 
     enc_log->clear();
