@@ -2,10 +2,11 @@
 
 #include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
-#include "pipeline/sibling_temp_file.h"
+#include "pipeline/zip/zip_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,24 +21,9 @@
 
 namespace {
 
-constexpr size_t DATA_CHUNK = 1024 * 1024;
-
-QString write_options()
-{
-    return QStringLiteral("zip:encryption=aes256,zip:compression=deflate,zip:compression-level=%1,"
-                          "zip:hdrcharset=UTF-8")
-        .arg(ZIP_DEFLATE_LEVEL);
-}
-
 [[noreturn]] void fail_with_errno(const QString &path)
 {
     throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), path)};
-}
-
-QString archive_message(struct archive *a)
-{
-    const char *text = archive_error_string(a);
-    return text ? QString::fromUtf8(text) : QStringLiteral("ZIP archive error");
 }
 
 using DirectoryChain = std::vector<std::pair<dev_t, ino_t>>;
@@ -49,9 +33,15 @@ struct TreeCount {
     int files = 0;    // of which file entries
 };
 
-// Adds the tree below `dir` in sorted order. `chain` holds the directories being
-// walked, so a link back to one of them (a loop) is not followed again.
-TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_prefix, DirectoryChain &chain)
+zip::EntryStat entry_stat(const struct stat &st)
+{
+    return {mode_t(st.st_mode & 07777), int64_t(st.st_mtim.tv_sec)};
+}
+
+// Adds the tree below `dir` in sorted order. Names stay bytes all the way, so a name
+// that is not valid UTF-8 comes back byte for byte. `chain` holds the directories
+// being walked, so a link back to one of them (a loop) is not followed again.
+TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QByteArray &entry_prefix, DirectoryChain &chain)
 {
     std::vector<std::string> names;
     // An empty `dir` stands for the file-system root, whose children are "/name".
@@ -78,7 +68,7 @@ TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_pr
     for (const std::string &name : names) {
         throw_if_stop_requested();
         const QByteArray child = dir + '/' + QByteArray::fromStdString(name);
-        const QString entry_name = entry_prefix + '/' + QFile::decodeName(QByteArray::fromStdString(name));
+        const QByteArray entry_name = entry_prefix + '/' + QByteArray::fromStdString(name);
         struct stat st {};
         if (::stat(child.constData(), &st) != 0)
             continue;  // a dangling link, or gone since the listing
@@ -90,11 +80,11 @@ TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QString &entry_pr
             const TreeCount below = add_tree(zf, child, entry_name, chain);
             chain.pop_back();
             if (below.entries == 0)
-                zf.add_directory(entry_name, QFile::decodeName(child));
+                zf.add_directory(entry_name, entry_stat(st));
             written.entries += std::max(below.entries, 1);
             written.files += below.files;
         } else if (S_ISREG(st.st_mode)) {
-            zf.add_file(QFile::decodeName(child), entry_name);
+            zf.add_file(child, entry_name);
             ++written.entries;
             ++written.files;
         }
@@ -110,91 +100,151 @@ QString without_trailing_slashes(QString name)
     return name;
 }
 
-// Reads an inner ZIP; throws JobFailure on any error of the ZIP library.
-class ZipReader {
+// The process's file creation mask, read without changing it (umask() would change it
+// for every thread for a moment).
+mode_t current_umask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
+    }
+    return 022;
+}
+
+class Fd {
 public:
-    ZipReader(const QString &zip_path, const QString &password)
-        : _archive(archive_read_new())
+    explicit Fd(int fd = -1) : _fd(fd) {}
+    ~Fd()
     {
-        if (!_archive)
-            throw JobFailure{QStringLiteral("Out of memory")};
-        const QByteArray secret = password.toUtf8();
-        if (archive_read_support_format_zip(_archive) != ARCHIVE_OK ||
-            archive_read_add_passphrase(_archive, secret.constData()) != ARCHIVE_OK ||
-            archive_read_open_filename(_archive, QFile::encodeName(zip_path).constData(), 64 * 1024) != ARCHIVE_OK)
-            throw JobFailure{archive_message(_archive)};
+        if (_fd >= 0)
+            ::close(_fd);
     }
-    ~ZipReader() { archive_read_free(_archive); }
-    ZipReader(const ZipReader &) = delete;
-    ZipReader &operator=(const ZipReader &) = delete;
-
-    // The next entry, or nullptr at the end.
-    struct archive_entry *next()
+    Fd(Fd &&other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+    Fd &operator=(Fd &&other) noexcept
     {
-        struct archive_entry *entry = nullptr;
-        const int r = archive_read_next_header(_archive, &entry);
-        if (r == ARCHIVE_EOF)
-            return nullptr;
-        if (r != ARCHIVE_OK)
-            throw JobFailure{archive_message(_archive)};
-        return entry;
+        std::swap(_fd, other._fd);
+        return *this;
+    }
+    int get() const { return _fd; }
+    int release() { return std::exchange(_fd, -1); }
+
+private:
+    int _fd;
+};
+
+// Everything below the extraction directory is reached relative to its descriptor and
+// without following symbolic links, so no entry can be written anywhere else. The
+// extraction directory itself may be a link: the user chose it.
+class ExtractionTarget {
+public:
+    explicit ExtractionTarget(const QString &dir)
+        : _dir(dir), _root(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          _umask(current_umask())
+    {
+        if (_root.get() < 0)
+            fail_with_errno(dir);
     }
 
-    // Streams the current entry's data into `out`. Any warning (a bad HMAC or CRC)
-    // is a failure: everything handed out before it is unverified.
-    void copy_data(QFile &out)
+    QString shown(const QByteArray &relative) const { return _dir + '/' + QFile::decodeName(relative); }
+
+    // Opens (creating where missing) the directories named by `components`.
+    Fd open_directories(const QList<QByteArray> &components) const
     {
-        std::vector<char> buffer(DATA_CHUNK);
-        for (;;) {
-            throw_if_stop_requested();
-            const la_ssize_t n = archive_read_data(_archive, buffer.data(), buffer.size());
-            if (n == 0)
-                return;
-            if (n < 0)
-                throw JobFailure{archive_message(_archive)};
-            if (out.write(buffer.data(), n) != n)
-                throw JobFailure{QStringLiteral("%1: %2").arg(out.errorString(), out.fileName())};
+        Fd current(::dup(_root.get()));
+        QByteArray walked;
+        for (const QByteArray &component : components) {
+            walked += (walked.isEmpty() ? "" : "/") + component;
+            int fd = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                if (::mkdirat(current.get(), component.constData(), 0777) != 0 && errno != EEXIST)
+                    fail_with_errno(shown(walked));
+                fd = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
+                throw JobFailure{QStringLiteral("Not a directory, refusing to write through it: %1").arg(shown(walked))};
+            if (fd < 0)
+                fail_with_errno(shown(walked));
+            current = Fd(fd);
+        }
+        return current;
+    }
+
+    // Writes one file entry under a hidden name (mode 0600) and renames it into place
+    // only once the reader has verified every byte.
+    void extract_file(const zip::ZipReader &reader, const zip::ZipEntry &entry, const QByteArray &password,
+                      const QByteArray &relative) const
+    {
+        QList<QByteArray> parts = relative.split('/');
+        const QByteArray leaf = parts.takeLast();
+        const Fd parent = open_directories(parts);
+        QByteArray temp_name;
+        Fd out;
+        for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
+            temp_name = QByteArray(".vxm-") + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".part";
+            out = Fd(::openat(parent.get(), temp_name.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (out.get() < 0 && errno != EEXIST)
+                fail_with_errno(shown(relative));
+        }
+        if (out.get() < 0)
+            throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(shown(relative))};
+
+        uint64_t written = 0;
+        try {
+            reader.read(entry, password, [&](const uint8_t *data, size_t size) {
+                while (size > 0) {
+                    const ssize_t n = ::write(out.get(), data, size);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n < 0)
+                        fail_with_errno(shown(relative));
+                    data += n;
+                    size -= size_t(n);
+                    written += uint64_t(n);
+                }
+            });
+            const mode_t mode = entry.mode ? mode_t(*entry.mode & 0777) : mode_t(0666 & ~_umask);
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.mtime), 0}};
+            ::fchmod(out.get(), mode);
+            ::futimens(out.get(), times);
+            if (::close(out.release()) != 0)
+                fail_with_errno(shown(relative));
+            if (::renameat(parent.get(), temp_name.constData(), parent.get(), leaf.constData()) != 0)
+                fail_with_errno(shown(relative));
+        } catch (...) {
+            discard(parent.get(), temp_name, out.get(), written);
+            throw;
         }
     }
 
 private:
-    struct archive *_archive;
-};
-
-QString entry_name_of(struct archive_entry *entry)
-{
-    if (const char *utf8 = archive_entry_pathname_utf8(entry))
-        return QString::fromUtf8(utf8);
-    const char *raw = archive_entry_pathname(entry);
-    return raw ? QFile::decodeName(raw) : QString();
-}
-
-bool is_directory_entry(struct archive_entry *entry, const QString &name)
-{
-    return archive_entry_filetype(entry) == AE_IFDIR || name.endsWith('/');
-}
-
-void extract_file(ZipReader &reader, struct archive_entry *entry, const QString &target)
-{
-    SiblingTempFile staged(target);
-    QFile out(staged.path());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw JobFailure{QStringLiteral("%1: %2").arg(out.errorString(), target)};
-    reader.copy_data(out);
-    if (!out.flush())
-        throw JobFailure{QStringLiteral("%1: %2").arg(out.errorString(), target)};
-    out.close();
-
-    const QByteArray native = QFile::encodeName(staged.path());
-    if (const mode_t perm = archive_entry_perm(entry) & 0777; perm != 0)
-        ::chmod(native.constData(), perm);
-    if (archive_entry_mtime_is_set(entry)) {
-        const struct timespec times[2] = {{0, UTIME_OMIT},
-                                          {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
-        ::utimensat(AT_FDCWD, native.constData(), times, 0);
+    // Unverified plaintext is overwritten before the name goes.
+    static void discard(int parent, const QByteArray &name, int fd, uint64_t written)
+    {
+        if (fd < 0)
+            fd = ::openat(parent, name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            static const std::vector<char> zeros(1024 * 1024, 0);
+            for (uint64_t at = 0; at < written;) {
+                const ssize_t n = ::pwrite(fd, zeros.data(), size_t(std::min<uint64_t>(zeros.size(), written - at)),
+                                           off_t(at));
+                if (n <= 0)
+                    break;
+                at += uint64_t(n);
+            }
+            ::fdatasync(fd);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ::unlinkat(parent, name.constData(), 0);
     }
-    staged.commit();
-}
+
+    QString _dir;
+    Fd _root;
+    mode_t _umask;
+};
 
 }  // namespace
 
@@ -210,105 +260,15 @@ QString unique_arcname(const QString &path, QSet<QString> &used)
     return candidate;
 }
 
-ZipWriter::ZipWriter(const QString &zip_path, const QString &password)
-    : _archive(archive_write_new())
-{
-    if (!_archive)
-        throw JobFailure{QStringLiteral("Out of memory")};
-    const QByteArray secret = password.toUtf8();
-    if (archive_write_set_format_zip(_archive) != ARCHIVE_OK ||
-        archive_write_set_options(_archive, write_options().toUtf8().constData()) != ARCHIVE_OK ||
-        archive_write_set_passphrase(_archive, secret.constData()) != ARCHIVE_OK ||
-        archive_write_set_bytes_in_last_block(_archive, 1) != ARCHIVE_OK ||
-        archive_write_open_filename(_archive, QFile::encodeName(zip_path).constData()) != ARCHIVE_OK)
-        fail();
-}
-
-ZipWriter::~ZipWriter()
-{
-    archive_write_free(_archive);  // also closes an archive left open by a failure
-}
-
-void ZipWriter::fail(const QString &context)
-{
-    const QString message = archive_message(_archive);
-    throw JobFailure{context.isEmpty() ? message : QStringLiteral("%1: %2").arg(message, context)};
-}
-
-void ZipWriter::add_file(const QString &file_path, const QString &entry_name)
-{
-    const QByteArray native = QFile::encodeName(file_path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        fail_with_errno(file_path);
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        fail_with_errno(file_path);
-
-    struct archive_entry *entry = archive_entry_new();
-    archive_entry_set_pathname_utf8(entry, entry_name.toUtf8().constData());
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, st.st_mode & 0777);
-    archive_entry_set_mtime(entry, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    archive_entry_set_size(entry, st.st_size);
-    const int header = archive_write_header(_archive, entry);
-    archive_entry_free(entry);
-    if (header != ARCHIVE_OK)
-        fail(entry_name);
-
-    std::vector<char> buffer(DATA_CHUNK);
-    off_t remaining = st.st_size;
-    while (remaining > 0) {
-        throw_if_stop_requested();
-        const ssize_t n = ::read(fd, buffer.data(), size_t(std::min<off_t>(remaining, off_t(buffer.size()))));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail_with_errno(file_path);
-        if (n == 0)
-            throw JobFailure{QStringLiteral("File changed size while being sealed: %1").arg(file_path)};
-        if (archive_write_data(_archive, buffer.data(), size_t(n)) != n)
-            fail(entry_name);
-        remaining -= n;
-    }
-}
-
-void ZipWriter::add_directory(const QString &entry_name, const QString &dir_path)
-{
-    struct stat st {};
-    const bool have_stat = ::stat(QFile::encodeName(dir_path).constData(), &st) == 0;
-    struct archive_entry *entry = archive_entry_new();
-    archive_entry_set_pathname_utf8(entry, (without_trailing_slashes(entry_name) + '/').toUtf8().constData());
-    archive_entry_set_filetype(entry, AE_IFDIR);
-    archive_entry_set_perm(entry, have_stat ? (st.st_mode & 0777) : 0755);
-    if (have_stat)
-        archive_entry_set_mtime(entry, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    archive_entry_set_size(entry, 0);
-    const int header = archive_write_header(_archive, entry);
-    archive_entry_free(entry);
-    if (header != ARCHIVE_OK)
-        fail(entry_name);
-}
-
-void ZipWriter::close()
-{
-    if (archive_write_close(_archive) != ARCHIVE_OK)
-        fail();
-}
-
 void add_path_to_zip(ZipWriter &zf, const QString &source, const QString &archive_root)
 {
     const QByteArray native = QFile::encodeName(source);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         fail_with_errno(source);
+    const QByteArray root = archive_root.toUtf8();
     if (S_ISREG(st.st_mode)) {
-        zf.add_file(source, archive_root);
+        zf.add_file(native, root);
     } else if (S_ISDIR(st.st_mode)) {
         DirectoryChain chain{{st.st_dev, st.st_ino}};
         QByteArray dir = native;
@@ -316,54 +276,50 @@ void add_path_to_zip(ZipWriter &zf, const QString &source, const QString &archiv
             dir.chop(1);
         if (dir == "/")
             dir.clear();
-        if (add_tree(zf, dir, without_trailing_slashes(archive_root), chain).files == 0)
-            zf.add_directory(archive_root, source);
+        const QByteArray prefix = without_trailing_slashes(archive_root).toUtf8();
+        if (add_tree(zf, dir, prefix, chain).files == 0)
+            zf.add_directory(prefix + '/', entry_stat(st));
     }
 }
 
-QStringList zip_entry_names(const QString &zip_path, const QString &password)
+QStringList zip_entry_names(const QString &zip_path)
 {
-    ZipReader reader(zip_path, password);
+    const zip::ZipReader reader(zip_path);
     QStringList names;
-    while (struct archive_entry *entry = reader.next())
-        names << entry_name_of(entry);
+    for (const zip::ZipEntry &entry : reader.entries())
+        names << entry.display_name();
     return names;
 }
 
 void extract_zip(const QString &zip_path, const QString &password, const QString &extract_dir,
                  const std::function<void(int, int, const QString &)> &after_entry)
 {
-    const int count = int(zip_entry_names(zip_path, password).size());
-    ZipReader reader(zip_path, password);
+    const zip::ZipReader reader(zip_path);
+    const ExtractionTarget target(extract_dir);
+    const QByteArray secret = password.toUtf8();
+    const int count = int(reader.entries().size());
     int index = 0;
-    while (struct archive_entry *entry = reader.next()) {
+    for (const zip::ZipEntry &entry : reader.entries()) {
         throw_if_stop_requested();
-        const QString name = entry_name_of(entry);
-        const QString relative = safe_relative_path(name);
-        const QString target = relative.isEmpty() ? extract_dir : extract_dir + '/' + relative;
-        if (is_directory_entry(entry, name)) {
-            create_directories(target);
+        const QByteArray name = QByteArray::fromStdString(entry.name);
+        const QByteArray relative = safe_relative_path(name);
+        if (entry.directory) {
+            target.open_directories(relative.isEmpty() ? QList<QByteArray>() : relative.split('/'));
         } else {
             if (relative.isEmpty())
-                throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(name)};
-            create_directories(QFileInfo(target).absolutePath());
-            extract_file(reader, entry, target);
+                throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry.display_name())};
+            target.extract_file(reader, entry, secret, relative);
         }
         if (after_entry)
-            after_entry(++index, count, name);
+            after_entry(++index, count, entry.display_name());
     }
 }
 
-QString safe_relative_path(const QString &entry_name)
+QByteArray safe_relative_path(const QByteArray &entry_name)
 {
-    QStringList kept;
-    const QStringList parts = entry_name.split('/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts[i];
-        const bool drive = i == 0 && part.size() == 2 && part[1] == ':' && part[0].isLetter();
-        if (part.isEmpty() || part == "." || part == ".." || drive)
-            continue;
-        kept << part;
-    }
+    QList<QByteArray> kept;
+    for (const QByteArray &part : entry_name.split('/'))
+        if (!part.isEmpty() && part != "." && part != "..")
+            kept << part;
     return kept.join('/');
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+// A strict reader of ZIP archives: the end records (ZIP64 included) and the central
+// directory are parsed and every entry's local header is checked against its central
+// record before anything is handed out. Reads WinZip AES (AE-1, AE-2) and unencrypted
+// entries, each stored or Deflate-compressed; anything else is refused by name.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zip {
+
+struct ZipEntry {
+    std::string name;               // as stored
+    bool directory = false;         // the name ends in "/"
+    bool encrypted = false;         // WinZip AES
+    uint8_t aes_strength = 0;
+    uint16_t aes_version = 0;       // 1 (AE-1, CRC checked too) or 2
+    uint16_t method = 0;            // the actual compression method: 0 or 8
+    uint32_t crc = 0;
+    uint64_t compressed = 0;        // stored data, AES salt/verifier/code included
+    uint64_t uncompressed = 0;
+    uint64_t data_offset = 0;       // where the stored data begins
+    std::optional<uint32_t> mode;   // Unix permission bits, when recorded
+    int64_t mtime = 0;              // seconds since the epoch
+
+    // The name for messages: UTF-8 where it is, otherwise decoded as a file name.
+    QString display_name() const;
+};
+
+class ZipReader {
+public:
+    // Opens and checks the whole structure; throws JobFailure.
+    explicit ZipReader(const QString &zip_path);
+    ~ZipReader();
+    ZipReader(const ZipReader &) = delete;
+    ZipReader &operator=(const ZipReader &) = delete;
+
+    // In central directory order, which is the order of writing.
+    const std::vector<ZipEntry> &entries() const { return _entries; }
+
+    // Streams the entry's content into `sink`. Everything handed out is unverified
+    // until this returns: a wrong password, an authentication code or CRC that does not
+    // match, a short or overlong stream all throw JobFailure, possibly after some output.
+    void read(const ZipEntry &entry, const QByteArray &password,
+              const std::function<void(const uint8_t *, size_t)> &sink) const;
+
+private:
+    void read_at(uint64_t offset, void *buffer, size_t size) const;
+    void parse();
+
+    QString _path;
+    int _fd = -1;
+    uint64_t _size = 0;
+    std::vector<ZipEntry> _entries;
+};
+
+}  // namespace zip
