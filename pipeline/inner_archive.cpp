@@ -140,9 +140,10 @@ private:
 class ExtractionTarget {
 public:
     explicit ExtractionTarget(const QString &dir)
-        : _dir(dir), _root(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-          _umask(current_umask())
+        : _dir(dir), _umask(current_umask())
     {
+        create_directories(dir);
+        _root = Fd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (_root.get() < 0)
             fail_with_errno(dir);
     }

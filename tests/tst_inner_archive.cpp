@@ -4,8 +4,6 @@
 
 #include <QTemporaryDir>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,7 +104,7 @@ private Q_SLOTS:
         for (const QString &source : sources)
             absolute << dir.filePath("src/" + source);
         seal(dir.filePath("inner.zip"), absolute);
-        QCOMPARE(zip_entry_names(dir.filePath("inner.zip"), PASSWORD), expected);
+        QCOMPARE(zip_entry_names(dir.filePath("inner.zip")), expected);
     }
 
     void links_and_special_files_inside_a_source()
@@ -123,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("src/only-fifo/pipe")).constData(), 0600) == 0);
 
         seal(dir.filePath("inner.zip"), {dir.filePath("src")});
-        QCOMPARE(zip_entry_names(dir.filePath("inner.zip"), PASSWORD),
+        QCOMPARE(zip_entry_names(dir.filePath("inner.zip")),
                  (QStringList{"src/linked-dir/shared.txt", "src/linked-file", "src/only-fifo/", "src/plain.txt"}));
 
         extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"), {});
@@ -170,7 +168,7 @@ private Q_SLOTS:
                         counters.append({index, count});
                         reported << name;
                     });
-        QCOMPARE(reported, zip_entry_names(dir.filePath("inner.zip"), PASSWORD));
+        QCOMPARE(reported, zip_entry_names(dir.filePath("inner.zip")));
         QCOMPARE(counters.first(), std::make_pair(1, 2007));
         QCOMPARE(counters.last(), std::make_pair(2007, 2007));
         QCOMPARE(snapshot(dir.filePath("out/src")), snapshot(dir.filePath("src")));
@@ -185,12 +183,12 @@ private Q_SLOTS:
         write_file(dir.filePath("src/a.txt"), random_bytes(5000));
         seal(dir.filePath("inner.zip"), {dir.filePath("src")});
         QCOMPARE(failure_of([&] { extract_zip(dir.filePath("inner.zip"), "wrong", dir.filePath("out"), {}); }),
-                 QString("Incorrect passphrase"));
+                 QString("Incorrect password for src/a.txt"));
         QVERIFY(!QFileInfo::exists(dir.filePath("out/src/a.txt")));
         QCOMPARE(entries_in(dir.filePath("out/src")), QStringList());
 
         write_file(dir.filePath("junk.zip"), "this is no archive");
-        QVERIFY(!failure_of([&] { zip_entry_names(dir.filePath("junk.zip"), PASSWORD); }).isEmpty());
+        QCOMPARE(failure_of([&] { zip_entry_names(dir.filePath("junk.zip")); }), QString("Not a ZIP archive."));
     }
 
     void tampering_never_yields_a_file_data()
@@ -235,31 +233,66 @@ private Q_SLOTS:
 
     void entry_names_cannot_leave_the_extraction_directory_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("absolute") << "/etc/evil.txt" << "etc/evil.txt";
-        QTest::newRow("parent components") << "../../up.txt" << "up.txt";
-        QTest::newRow("parents in the middle") << "a/../../b/./c.txt" << "a/b/c.txt";
-        QTest::newRow("drive prefix") << "C:/win.txt" << "win.txt";
-        QTest::newRow("repeated separators") << "x//y///z.txt" << "x/y/z.txt";
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("absolute") << QByteArray("/etc/evil.txt") << QByteArray("etc/evil.txt");
+        QTest::newRow("parent components") << QByteArray("../../up.txt") << QByteArray("up.txt");
+        QTest::newRow("parents in the middle") << QByteArray("a/../../b/./c.txt") << QByteArray("a/b/c.txt");
+        QTest::newRow("repeated separators") << QByteArray("x//y///z.txt") << QByteArray("x/y/z.txt");
+        // On this platform a drive letter and a backslash are ordinary name characters.
+        QTest::newRow("drive-like first component") << QByteArray("C:/win.txt") << QByteArray("C:/win.txt");
+        QTest::newRow("backslash stays literal") << QByteArray("..\\up\\x.txt") << QByteArray("..\\up\\x.txt");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xe9/\xff.txt") << QByteArray("caf\xe9/\xff.txt");
     }
 
     void entry_names_cannot_leave_the_extraction_directory()
     {
-        QFETCH(QString, name);
-        QFETCH(QString, expected);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, expected);
         QCOMPARE(safe_relative_path(name), expected);
 
         QTemporaryDir dir;
         write_file(dir.filePath("payload"), "escaped?");
         {
             ZipWriter zip(dir.filePath("inner.zip"), PASSWORD);
-            zip.add_file(dir.filePath("payload"), name);
+            zip.add_file(QFile::encodeName(dir.filePath("payload")), name);
             zip.close();
         }
         extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("deep/out"), {});
-        QCOMPARE(snapshot(dir.filePath("deep")).value("out/" + expected), QByteArray("escaped?"));
+        const QByteArray written = QFile::encodeName(dir.filePath("deep/out")) + '/' + expected;
+        struct stat st {};
+        QVERIFY2(::stat(written.constData(), &st) == 0 && S_ISREG(st.st_mode), written.constData());
         QCOMPARE(entries_in(dir.filePath("deep")), QStringList{"out"});
+        run("rm", {"-rf", dir.path()});  // QDir cannot remove names that are not UTF-8
+    }
+
+    // Names are bytes on this platform: a name that is not UTF-8, and one that looks
+    // like a drive, come back exactly as they were sealed.
+    void awkward_source_names_round_trip()
+    {
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(dir.filePath("src"));
+        QDir().mkpath(dir.filePath("src/x:"));
+        const QByteArray latin1 = base + "/caf\xe9.txt";
+        write_file(QFile::decodeName(base + "/x:/inside"), "in x:");
+        {
+            const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "latin-1 name", 12), ssize_t(12));
+            ::close(fd);
+        }
+        seal(dir.filePath("inner.zip"), {dir.filePath("src"), dir.filePath("src/x:")});
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"), {});
+
+        const QByteArray back = QFile::encodeName(dir.filePath("out"));
+        char buffer[32] = {};
+        const int fd = ::open((back + "/src/caf\xe9.txt").constData(), O_RDONLY);
+        QVERIFY2(fd >= 0, "the Latin-1 name did not come back byte for byte");
+        QCOMPARE(::read(fd, buffer, sizeof buffer), ssize_t(12));
+        ::close(fd);
+        QCOMPARE(read_file(dir.filePath("out/src/x:/inside")), QByteArray("in x:"));
+        QCOMPARE(read_file(dir.filePath("out/x:/inside")), QByteArray("in x:"));
+        run("rm", {"-rf", dir.path()});  // QDir cannot remove names that are not UTF-8
     }
 
     void extraction_replaces_files_and_links_without_writing_through()
@@ -280,29 +313,20 @@ private Q_SLOTS:
         QCOMPARE(read_file(dir.filePath("victim.txt")), QByteArray("must survive"));
     }
 
+    // 7-Zip stores a symbolic link as an entry whose data is the link's target.
     void symlink_entries_never_become_links()
     {
+        const QString sevenzip = seven_zip();
+        QVERIFY2(!sevenzip.isEmpty(), "7zz (Debian package 7zip) is required for the interoperability tests");
         QTemporaryDir dir;
-        const QString zip = dir.filePath("links.zip");
-        {
-            struct archive *a = archive_write_new();
-            archive_write_set_format_zip(a);
-            archive_write_set_options(a, "zip:encryption=aes256");
-            archive_write_set_passphrase(a, "pw-pw-pw");
-            QCOMPARE(archive_write_open_filename(a, QFile::encodeName(zip).constData()), ARCHIVE_OK);
-            struct archive_entry *e = archive_entry_new();
-            archive_entry_set_pathname(e, "evil-link");
-            archive_entry_set_filetype(e, AE_IFLNK);
-            archive_entry_set_symlink(e, "/etc/passwd");
-            archive_entry_set_perm(e, 0777);
-            QCOMPARE(archive_write_header(a, e), ARCHIVE_OK);
-            archive_entry_free(e);
-            archive_write_close(a);
-            archive_write_free(a);
-        }
-        extract_zip(zip, "pw-pw-pw", dir.filePath("out"), {});
+        QVERIFY(QFile::link("/etc/passwd", dir.filePath("evil-link")));
+        const CommandResult made = run(sevenzip, {"a", "-tzip", "-snl", "-mem=AES256", "-ppw-pw-pw",
+                                                  dir.filePath("links.zip"), "evil-link"}, {}, dir.path());
+        QVERIFY2(made.exit_code == 0, made.out.constData());
+        extract_zip(dir.filePath("links.zip"), "pw-pw-pw", dir.filePath("out"), {});
         QVERIFY(QFileInfo::exists(dir.filePath("out/evil-link")));
         QVERIFY(!QFileInfo(dir.filePath("out/evil-link")).isSymLink());
+        QCOMPARE(read_file(dir.filePath("out/evil-link")), QByteArray("/etc/passwd"));
     }
 
     void seven_zip_lists_and_extracts_a_sealed_archive()
@@ -313,12 +337,20 @@ private Q_SLOTS:
         write_file(dir.filePath("src/docs/report.txt"), QByteArray(100000, 'r'));
         write_file(dir.filePath("src/noise.bin"), random_bytes(300000));
         write_file(dir.filePath("src/small"), "small");
+        write_file(dir.filePath("src/empty"), "");
+        QByteArray text;
+        for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+            text += "line " + QByteArray::number(i * 7919 % 100003) + '\n';
+        write_file(dir.filePath("src/pieces.txt"), text);  // compressed in pieces, with a data descriptor
         QDir().mkpath(dir.filePath("src/hollow"));
         seal(dir.filePath("inner.zip"), {dir.filePath("src")}, "ascii-pass-7z");
 
         const CommandResult list = run(sevenzip, {"l", "-slt", "-pascii-pass-7z", dir.filePath("inner.zip")});
         QVERIFY2(list.exit_code == 0, list.err.constData());
-        QVERIFY(list.out.contains("Method = AES-256 Deflate"));
+        QCOMPARE(list.out.count("Method = AES-256 Deflate"), 5);  // every file entry, the empty one too
+        QCOMPARE(list.out.count("Method = "), 6);                 // and the directory
+        const CommandResult test = run(sevenzip, {"t", "-pascii-pass-7z", dir.filePath("inner.zip")});
+        QVERIFY2(test.exit_code == 0 && test.out.contains("Everything is Ok"), test.out.constData());
         const CommandResult extract =
             run(sevenzip, {"x", "-y", "-pascii-pass-7z", "-o" + dir.filePath("x7"), dir.filePath("inner.zip")});
         QVERIFY2(extract.exit_code == 0, extract.out.constData());

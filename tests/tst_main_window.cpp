@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(blocks[6].startsWith("*Important:* losing the password"));
         QVERIFY(blocks[7].startsWith("*Temporary cleanup:* Vexmoor performs best-effort"));
         QVERIFY(blocks[8].startsWith("*Dependencies:* "));
-        for (const char *needle : {"Qt 6", "libarchive", "WinZip AES", "OpenSSL"})
+        for (const char *needle : {"Qt 6", "ZIP layer", "ISA-L", "WinZip AES", "OpenSSL"})
             QVERIFY2(blocks[8].contains(needle), needle);
 
         const QString before = view->toPlainText();

@@ -27,8 +27,8 @@ QWidget *Vexmoor::_about_tab()
         "<p><b>Temporary cleanup:</b> Vexmoor performs best-effort wiping of temporary payload files, but flash "
         "storage, journaling filesystems, snapshots, and SSD wear-leveling can make guaranteed physical erasure "
         "impossible.</p>"
-        "<p><b>Dependencies:</b> the Qt 6 widget toolkit, the libarchive ZIP library with WinZip AES-256 "
-        "encryption, and the system OpenSSL command.</p>"));
+        "<p><b>Dependencies:</b> the Qt 6 widget toolkit, Vexmoor's own ZIP layer with WinZip AES-256 "
+        "encryption (built on ISA-L and OpenSSL's libcrypto), and the system OpenSSL command.</p>"));
     layout->addWidget(view);
     return page;
 }
