@@ -1,11 +1,13 @@
 #include "jobs/worker.h"
 
+#include "pipeline/child_process.h"
 #include "pipeline/file_system.h"
 #include "pipeline/inner_archive.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/openssl_envelope.h"
 #include "pipeline/png_carrier.h"
 #include "pipeline/secure_remove.h"
+#include "pipeline/sibling_temp_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <exception>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +31,41 @@ namespace {
 int share_of(int base, int span, int done, int total)
 {
     return base + int((double(done) / double(std::max(1, total))) * span);
+}
+
+void make_fifo(const QString &path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), path)};
+}
+
+// Writing into a pipe whose reader has gone must fail with EPIPE, not end the program.
+void ignore_broken_pipe_signal()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
+}
+
+// Opens the writing end of a FIFO once its reader has opened the other end; -1 when
+// `give_up` says so first. Never blocks: a child that never opens its input cannot hang
+// the job.
+int open_fifo_for_writing(const QString &path, const std::function<bool()> &give_up)
+{
+    const QByteArray native = QFile::encodeName(path);
+    for (;;) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETPIPE_SZ, 1024 * 1024);  // fewer wake-ups; the default stays if refused
+            return fd;
+        }
+        if (errno != ENXIO)
+            throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), path)};
+        throw_if_stop_requested();
+        if (give_up())
+            return -1;
+        QThread::msleep(2);
+    }
 }
 
 }  // namespace
@@ -90,44 +134,91 @@ void Worker::_encrypt()
         throw JobFailure{QStringLiteral("No files or directories were selected.")};
     if (output.isEmpty())
         throw JobFailure{QStringLiteral("No output file was selected.")};
+    // The three stages run at once, so all they need is checked before anything starts.
+    const CarrierTools tools = carrier_tools();
 
     create_directories(QFileInfo(output).absolutePath());
     _make_temp_dir();
     const QString zip_path = *_temp_dir + '/' + ZIP_STAGE;
     const QString k2l_path = *_temp_dir + '/' + K2L_STAGE;
+    // The stages are pipes: the ZIP streams into openssl, openssl into cat, and no byte
+    // of either stage reaches the disk.
+    make_fifo(zip_path);
+    make_fifo(k2l_path);
+    ignore_broken_pipe_signal();
 
     Q_EMIT progress(10, QStringLiteral("Creating encrypted inner ZIP..."));
-    {
-        ZipWriter zip(zip_path, password);
-        QSet<QString> used;
-        const int count = int(sources.size());
-        for (int i = 1; i <= count; ++i) {
-            throw_if_stop_requested();
-            const QString &source = sources[i - 1];
-            if (!QFileInfo::exists(source))
-                throw JobFailure{QStringLiteral("Source no longer exists: ") + source};
-            add_path_to_zip(zip, source, unique_arcname(source, used));
-            Q_EMIT progress(share_of(10, 45, i, count),
-                            QStringLiteral("Packing: ") + QFileInfo(normalised_path(source)).fileName());
+    SiblingTempFile carrier(output);
+    ChildProcess openssl(envelope_child(true, zip_path, k2l_path, password));
+    ChildProcess cat(carrier_child(tools, k2l_path, carrier.path()));
+    // A child that failed first leaves broken pipes behind: its own message wins.
+    const auto failure_of_children = [&]() -> std::optional<QString> {
+        if (cat.ended(2000)) {
+            if (const ChildResult r = cat.wait(); !r.succeeded)
+                return carrier_failure(r);
         }
-        zip.close();
+        if (openssl.ended(2000)) {
+            if (const ChildResult r = openssl.wait(); !r.succeeded)
+                return envelope_encrypt_failure(r);
+        }
+        return std::nullopt;
+    };
+
+    // Neither child can end before its input does, except by failing; one that failed
+    // would leave the other blocked on its pipe for good.
+    const auto a_child_ended = [&] { return openssl.ended() || cat.ended(); };
+    std::optional<QString> writer_failure;
+    const int zip_fd = open_fifo_for_writing(zip_path, a_child_ended);
+    if (zip_fd < 0) {
+        writer_failure = QStringLiteral("OpenSSL encryption failed.");
+    } else {
+        try {
+            ZipWriter zip(zip_fd, zip_path, password, [&] {
+                if (a_child_ended())  // also drains their messages while the pipe is full
+                    throw JobFailure{QStringLiteral("OpenSSL encryption failed.")};
+            });
+            QSet<QString> used;
+            const int count = int(sources.size());
+            for (int i = 1; i <= count; ++i) {
+                throw_if_stop_requested();
+                const QString &source = sources[i - 1];
+                if (!QFileInfo::exists(source))
+                    throw JobFailure{QStringLiteral("Source no longer exists: ") + source};
+                add_path_to_zip(zip, source, unique_arcname(source, used));
+                Q_EMIT progress(share_of(10, 45, i, count),
+                                QStringLiteral("Packing: ") + QFileInfo(normalised_path(source)).fileName());
+            }
+            zip.close();
+        } catch (const JobFailure &f) {
+            writer_failure = f.message;  // the pipe is closed now: openssl sees its input end
+        }
     }
+    if (writer_failure)
+        throw JobFailure{failure_of_children().value_or(*writer_failure)};
 
     throw_if_stop_requested();
     Q_EMIT progress(62, QStringLiteral("Applying Vexmoor OpenSSL wrapper..."));
-    envelope_encrypt(zip_path, k2l_path, password);
+    while (!openssl.ended(50)) {
+        throw_if_stop_requested();
+        if (cat.ended())
+            throw JobFailure{failure_of_children().value_or(QStringLiteral("OpenSSL encryption failed."))};
+    }
+    if (const ChildResult sealed = openssl.wait(); !sealed.succeeded)
+        throw JobFailure{failure_of_children().value_or(envelope_encrypt_failure(sealed))};
     Q_EMIT progress(88, QStringLiteral("Temporary encrypted payload complete."));
 
     throw_if_stop_requested();
     Q_EMIT progress(92, QStringLiteral("Embedding encrypted payload inside Vexmoor carrier image..."));
-    const QString carrier = build_image_carrier(k2l_path, output);
-    Q_EMIT progress(97, QStringLiteral("Vexmoor carrier created: ") + QFileInfo(carrier).fileName());
+    if (const ChildResult written = cat.wait(); !written.succeeded)
+        throw JobFailure{carrier_failure(written)};
+    carrier.commit();
+    Q_EMIT progress(97, QStringLiteral("Vexmoor carrier created: ") + QFileInfo(output).fileName());
 
     Q_EMIT progress(99, QStringLiteral("Destroying temporary payload stages..."));
     secure_remove(zip_path);
     secure_remove(k2l_path);
     Q_EMIT progress(100, QStringLiteral("Vexmoor sealed."));
-    Q_EMIT finished_ok(normalised_path(carrier));
+    Q_EMIT finished_ok(normalised_path(output));
 }
 
 void Worker::_decrypt()

@@ -15,35 +15,60 @@ QString error_text(const QByteArray &standard_error)
     return QString::fromUtf8(standard_error).trimmed();
 }
 
-ChildResult run_child(const ChildRun &run)
+ChildProcess::ChildProcess(const ChildRun &run)
+    : _process(std::make_unique<QProcess>())
 {
-    QProcess process;
-    process.setProgram(run.program);
-    process.setArguments(run.arguments);
+    _process->setProgram(run.program);
+    _process->setArguments(run.arguments);
     if (run.forward_input)
-        process.setInputChannelMode(QProcess::ForwardedInputChannel);
+        _process->setInputChannelMode(QProcess::ForwardedInputChannel);
     if (!run.standard_output_file.isEmpty())
-        process.setStandardOutputFile(run.standard_output_file, QIODevice::Truncate);
-    process.start();
-    if (!process.waitForStarted(-1))
-        throw JobFailure{process.errorString()};
+        _process->setStandardOutputFile(run.standard_output_file, QIODevice::Truncate);
+    _process->start();
+    if (!_process->waitForStarted(-1))
+        throw JobFailure{_process->errorString()};
     if (!run.forward_input) {
-        process.write(run.standard_input);
-        process.closeWriteChannel();
+        _process->write(run.standard_input);
+        _process->closeWriteChannel();
     }
+}
 
-    ChildResult result;
+ChildProcess::~ChildProcess()
+{
+    kill();
+}
+
+bool ChildProcess::ended(int ms)
+{
+    if (_process->state() == QProcess::NotRunning)
+        return true;
+    return _process->waitForFinished(ms) || _process->state() == QProcess::NotRunning;
+}
+
+void ChildProcess::kill()
+{
+    if (_process->state() != QProcess::NotRunning) {
+        _process->kill();
+        _process->waitForFinished(-1);
+    }
+}
+
+ChildResult ChildProcess::wait()
+{
     // Poll so that a stop request is noticed while the child works; output is drained as it comes.
-    while (!process.waitForFinished(100)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
+    while (!ended(100)) {
         if (QThread::currentThread()->isInterruptionRequested()) {
-            process.kill();
-            process.waitForFinished(-1);
+            kill();
             throw JobStopped{};
         }
     }
-    result.standard_error = process.readAllStandardError();
-    result.succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    ChildResult result;
+    result.standard_error = _process->readAllStandardError();
+    result.succeeded = _process->exitStatus() == QProcess::NormalExit && _process->exitCode() == 0;
     return result;
+}
+
+ChildResult run_child(const ChildRun &run)
+{
+    return ChildProcess(run).wait();
 }

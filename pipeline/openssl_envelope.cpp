@@ -9,7 +9,9 @@ namespace {
 
 const QString OPENSSL = QStringLiteral("openssl");
 
-ChildResult run_openssl(bool encrypt, const QString &in_path, const QString &out_path, const QString &password)
+}  // namespace
+
+ChildRun envelope_child(bool encrypt, const QString &in_path, const QString &out_path, const QString &password)
 {
     const QString program = find_command(OPENSSL);
     if (program.isEmpty())
@@ -18,10 +20,14 @@ ChildResult run_openssl(bool encrypt, const QString &in_path, const QString &out
     run.program = program;
     run.arguments = openssl_arguments(encrypt, in_path, out_path);
     run.standard_input = (password + '\n').toUtf8();
-    return run_child(run);
+    return run;
 }
 
-}  // namespace
+QString envelope_encrypt_failure(const ChildResult &result)
+{
+    const QString message = error_text(result.standard_error);
+    return message.isEmpty() ? QStringLiteral("OpenSSL encryption failed.") : message;
+}
 
 bool openssl_available()
 {
@@ -36,17 +42,16 @@ QStringList openssl_arguments(bool encrypt, const QString &in_path, const QStrin
 
 void envelope_encrypt(const QString &zip_path, const QString &k2l_path, const QString &password)
 {
-    const ChildResult result = run_openssl(true, zip_path, k2l_path, password);
+    const ChildResult result = run_child(envelope_child(true, zip_path, k2l_path, password));
     if (result.succeeded)
         return;
     secure_remove(k2l_path);
-    const QString message = error_text(result.standard_error);
-    throw JobFailure{message.isEmpty() ? QStringLiteral("OpenSSL encryption failed.") : message};
+    throw JobFailure{envelope_encrypt_failure(result)};
 }
 
 void envelope_decrypt(const QString &k2l_path, const QString &zip_path, const QString &password)
 {
-    const ChildResult result = run_openssl(false, k2l_path, zip_path, password);
+    const ChildResult result = run_child(envelope_child(false, k2l_path, zip_path, password));
     if (result.succeeded)
         return;
     secure_remove(zip_path);

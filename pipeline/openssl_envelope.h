@@ -12,6 +12,16 @@ bool openssl_available();
 // The argument vector after "openssl"; `encrypt` selects -e, otherwise -d.
 QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path);
 
+struct ChildRun;
+struct ChildResult;
+
+// The openssl child of either direction, its password line ready on standard input.
+// Throws JobFailure when openssl is not on PATH.
+ChildRun envelope_child(bool encrypt, const QString &in_path, const QString &out_path, const QString &password);
+
+// The message of a failed encryption: openssl's own text, or "OpenSSL encryption failed.".
+QString envelope_encrypt_failure(const ChildResult &result);
+
 // Throws JobFailure with openssl's own message (or "OpenSSL encryption failed.").
 void envelope_encrypt(const QString &zip_path, const QString &k2l_path, const QString &password);
 

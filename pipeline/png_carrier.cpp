@@ -41,28 +41,42 @@ qint64 copy_rest(QFile &in, QFile &out)
 
 }  // namespace
 
+CarrierTools carrier_tools()
+{
+    CarrierTools tools{carrier_image_path(), find_command(QStringLiteral("cat"))};
+    if (!QFileInfo::exists(tools.image))
+        throw JobFailure{QStringLiteral("Carrier image not found: ") + tools.image};
+    if (tools.cat.isEmpty())
+        throw JobFailure{QStringLiteral("The system `cat` command was not found.")};
+    return tools;
+}
+
+ChildRun carrier_child(const CarrierTools &tools, const QString &k2l_path, const QString &carrier_file)
+{
+    ChildRun run;
+    run.program = tools.cat;
+    run.arguments = {tools.image, k2l_path};
+    run.forward_input = true;
+    run.standard_output_file = carrier_file;
+    return run;
+}
+
+QString carrier_failure(const ChildResult &result)
+{
+    const QString message = error_text(result.standard_error);
+    return message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message;
+}
+
 QString build_image_carrier(const QString &k2l_path, const QString &carrier_path)
 {
-    const QString image = carrier_image_path();
-    if (!QFileInfo::exists(image))
-        throw JobFailure{QStringLiteral("Carrier image not found: ") + image};
-    const QString cat = find_command(QStringLiteral("cat"));
-    if (cat.isEmpty())
-        throw JobFailure{QStringLiteral("The system `cat` command was not found.")};
-
+    const CarrierTools tools = carrier_tools();
     create_directories(QFileInfo(carrier_path).absolutePath());
 
     SiblingTempFile carrier(carrier_path);
-    ChildRun run;
-    run.program = cat;
-    run.arguments = {image, k2l_path};
-    run.forward_input = true;
-    run.standard_output_file = carrier.path();
-    const ChildResult result = run_child(run);
+    const ChildResult result = run_child(carrier_child(tools, k2l_path, carrier.path()));
     if (!result.succeeded) {
         carrier.discard();
-        const QString message = error_text(result.standard_error);
-        throw JobFailure{message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message};
+        throw JobFailure{carrier_failure(result)};
     }
     carrier.commit();
     return carrier_path;

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <memory>
 
@@ -321,7 +323,9 @@ private Q_SLOTS:
     }
 
     // Stand-ins for openssl that link the stage files to a witness directory (hard links
-    // share the bytes), so the wiping can be seen after the temporary directory is gone.
+    // share the bytes), so what became of them can be seen after the temporary directory
+    // is gone. A seal streams through pipes: no stage byte was ever stored. A recover
+    // stores its stages and wipes them.
     void stage_files_are_wiped_data()
     {
         QTest::addColumn<QString>("mode");
@@ -329,8 +333,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<bool>("in_wiped");
         QTest::addColumn<bool>("out_wiped");
-        QTest::newRow("seal succeeds") << "encrypt" << "" << true << true << true;
-        QTest::newRow("seal: openssl fails") << "encrypt" << "exit 1" << false << false << true;
+        QTest::newRow("seal succeeds") << "encrypt" << "" << true << false << false;
+        QTest::newRow("seal: openssl fails") << "encrypt" << "exit 1" << false << false << false;
         QTest::newRow("recover succeeds") << "decrypt" << "" << true << true << true;
         QTest::newRow("recover: ZIP stage fails") << "decrypt" << "echo broken > \"${11}\"" << false << true << true;
     }
@@ -356,9 +360,92 @@ private Q_SLOTS:
                                ? run_job(mode, {.sources = {at("src")}, .password = PASSWORD, .output = at("c2.png")})
                                : run_job(mode, {.password = PASSWORD, .input_file = carrier, .extract_dir = at("out")});
         QCOMPARE(log.failed.isEmpty(), succeeds);
-        const auto wiped = [](const QByteArray &bytes) { return !bytes.isEmpty() && bytes.count('\0') == bytes.size(); };
-        QCOMPARE(wiped(read_file(at("witness/in"))), in_wiped);
-        QCOMPARE(wiped(read_file(at("witness/out"))), out_wiped);
+        const auto is_pipe = [](const QString &path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+        };
+        if (mode == "encrypt") {
+            QVERIFY(is_pipe(at("witness/in")));
+            QVERIFY(is_pipe(at("witness/out")));
+        } else {
+            const auto wiped = [](const QByteArray &bytes) { return !bytes.isEmpty() && bytes.count('\0') == bytes.size(); };
+            QCOMPARE(wiped(read_file(at("witness/in"))), in_wiped);
+            QCOMPARE(wiped(read_file(at("witness/out"))), out_wiped);
+        }
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // The seal's stages run at once through pipes. Whichever fails first, its own
+    // message is the one shown, never the broken pipe it leaves behind; the old carrier
+    // stays and nothing is left over.
+    void streamed_seal_failures_data()
+    {
+        QTest::addColumn<QByteArray>("fake_openssl");  // empty: the real one
+        QTest::addColumn<QByteArray>("fake_cat");
+        QTest::addColumn<bool>("unreadable_source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("openssl fails at once") << QByteArray("echo '  bad option  ' >&2; exit 1") << QByteArray()
+                                               << false << "bad option";
+        QTest::newRow("openssl dies mid-stream")
+            << QByteArray("head -c 1000 \"$9\" > /dev/null; echo 'openssl died' >&2; exit 1") << QByteArray()
+            << false << "openssl died";
+        QTest::newRow("openssl fails silently") << QByteArray("exit 3") << QByteArray() << false
+                                                << "OpenSSL encryption failed.";
+        QTest::newRow("cat fails at once") << QByteArray() << QByteArray("echo ' cat: disk full ' >&2; exit 1")
+                                           << false << "cat: disk full";
+        QTest::newRow("cat dies mid-stream")
+            << QByteArray() << QByteArray("head -c 3000 \"$2\" > /dev/null; echo 'cat: no space' >&2; exit 1")
+            << false << "cat: no space";
+        QTest::newRow("cat fails silently") << QByteArray() << QByteArray("exit 1") << false
+                                            << "Unable to build Vexmoor image carrier.";
+        QTest::newRow("a source cannot be read") << QByteArray() << QByteArray() << true << "Permission denied: ";
+    }
+
+    void streamed_seal_failures()
+    {
+        QFETCH(QByteArray, fake_openssl);
+        QFETCH(QByteArray, fake_cat);
+        QFETCH(bool, unreadable_source);
+        QFETCH(QString, message);
+        write_file(at("src/a-big.bin"), random_bytes(3 * 1024 * 1024));  // more than the pipes hold
+        write_file(at("src/b-locked.txt"), "locked");
+        write_file(at("out/c.png"), "previous carrier");
+        QStringList real = {"head", "sleep"};
+        if (fake_openssl.isEmpty())
+            real << "openssl";
+        else
+            write_script(at("bin"), "openssl", fake_openssl);
+        if (fake_cat.isEmpty())
+            real << "cat";
+        else
+            write_script(at("bin"), "cat", fake_cat);
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), real));
+        if (unreadable_source)
+            QFile::setPermissions(at("src/b-locked.txt"), QFile::WriteOwner);
+
+        JobLog log;
+        {
+            const PermissionsEnforced as_a_user;
+            log = run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("out/c.png")});
+        }
+        QCOMPARE(log.ok, QStringList());
+        QCOMPARE(log.failed.size(), 1);
+        QVERIFY2(log.failed[0] == message || (unreadable_source && log.failed[0].startsWith(message)),
+                 qPrintable(log.failed[0]));
+        QCOMPARE(entries_in(at("out")), QStringList{"c.png"});
+        QCOMPARE(read_file(at("out/c.png")), QByteArray("previous carrier"));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // What the three stages need is there before any of them starts.
+    void missing_cat_fails_before_anything_starts()
+    {
+        write_file(at("src/a.txt"), "a");
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"openssl"}));
+        const JobLog log = run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("out/c.png")});
+        QCOMPARE(log.failed, QStringList{"The system `cat` command was not found."});
+        QCOMPARE(log.percentages, QList<int>());
+        QVERIFY(!QFileInfo::exists(at("out")));
         QCOMPARE(job_temp_dirs(), QStringList());
     }
 
@@ -401,7 +488,8 @@ private Q_SLOTS:
         Worker worker("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("out/c.png")});
         auto log = watch(worker);
         worker.start();
-        QTRY_COMPARE_WITH_TIMEOUT(log->last_percentage.load(), slow_command == "cat" ? 92 : 62, 20000);
+        // The stages run side by side: the hanging one stalls the whole seal after its start.
+        QTRY_VERIFY_WITH_TIMEOUT(log->last_percentage.load() >= 10, 20000);
         QTest::qWait(300);
         QElapsedTimer clock;
         clock.start();

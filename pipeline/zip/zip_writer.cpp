@@ -19,6 +19,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,11 +269,23 @@ void compress_piece(PendingPiece &piece, const QByteArray &password)
 ZipWriter::ZipWriter(const QString &zip_path, const QString &password, int threads)
     : _path(zip_path), _password(password.toUtf8())
 {
-    const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
-    _max_pending = size_t(2 * count + 2);
     _fd = ::open(QFile::encodeName(zip_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (_fd < 0)
         fail_errno(errno, zip_path);
+    start(threads);
+}
+
+ZipWriter::ZipWriter(int fd, const QString &shown_path, const QString &password, std::function<void()> while_blocked,
+                     int threads)
+    : _path(shown_path), _password(password.toUtf8()), _fd(fd), _while_blocked(std::move(while_blocked))
+{
+    start(threads);
+}
+
+void ZipWriter::start(int threads)
+{
+    const int count = threads > 0 ? threads : std::max(1, QThread::idealThreadCount());
+    _max_pending = size_t(2 * count + 2);
     _buffer.reserve(OUTPUT_BUFFER);
     _pool = std::make_unique<ThreadPool>(count);
 }
@@ -413,36 +426,38 @@ void ZipWriter::write(const void *data, size_t size)
         return;
     }
     flush();
-    if (size < OUTPUT_BUFFER) {
+    if (size < OUTPUT_BUFFER)
         _buffer.append(static_cast<const char *>(data), size);
-        return;
-    }
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(_fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail_errno(errno, _path);
-        p += n;
-        size -= size_t(n);
-    }
+    else
+        write_fully(static_cast<const char *>(data), size);
 }
 
 void ZipWriter::flush()
 {
-    const char *p = _buffer.data();
-    size_t size = _buffer.size();
+    write_fully(_buffer.data(), _buffer.size());
+    _buffer.clear();
+}
+
+void ZipWriter::write_fully(const char *data, size_t size)
+{
     while (size > 0) {
-        const ssize_t n = ::write(_fd, p, size);
+        const ssize_t n = ::write(_fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && errno == EAGAIN) {  // a non-blocking pipe that is full
+            struct pollfd ready {_fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 50) == 0) {
+                throw_if_stop_requested();
+                if (_while_blocked)
+                    _while_blocked();
+            }
+            continue;
+        }
         if (n < 0)
             fail_errno(errno, _path);
-        p += n;
+        data += n;
         size -= size_t(n);
     }
-    _buffer.clear();
 }
 
 void ZipWriter::write_central_directory()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ class ZipWriter {
 public:
     // Creates (or replaces) the archive at `zip_path`. `threads` 0 means one per core.
     ZipWriter(const QString &zip_path, const QString &password, int threads = 0);
+    // Writes into `fd` (a pipe, say), which it takes over; `shown_path` names it in
+    // messages. While the reader lags, `while_blocked` runs every 50 ms.
+    ZipWriter(int fd, const QString &shown_path, const QString &password, std::function<void()> while_blocked,
+              int threads = 0);
     ~ZipWriter();
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
@@ -55,11 +60,14 @@ private:
     void write(const void *data, size_t size);
     void write(const std::string &bytes) { write(bytes.data(), bytes.size()); }
     void flush();
+    void write_fully(const char *data, size_t size);
+    void start(int threads);
     void write_central_directory();
 
     QString _path;
     QByteArray _password;
     int _fd = -1;
+    std::function<void()> _while_blocked;
     uint64_t _offset = 0;  // bytes written so far, buffered ones included
     std::string _buffer;
     std::unique_ptr<ThreadPool> _pool;
