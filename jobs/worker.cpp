@@ -200,7 +200,8 @@ void Worker::_encrypt()
     Q_EMIT progress(62, QStringLiteral("Applying Vexmoor OpenSSL wrapper..."));
     while (!openssl.ended(50)) {
         throw_if_stop_requested();
-        if (cat.ended())
+        // cat ends right after openssl has closed the payload, so give openssl a moment.
+        if (cat.ended() && !openssl.ended(1000))
             throw JobFailure{failure_of_children().value_or(QStringLiteral("OpenSSL encryption failed."))};
     }
     if (const ChildResult sealed = openssl.wait(); !sealed.succeeded)

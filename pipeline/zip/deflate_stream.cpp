@@ -81,6 +81,11 @@ size_t Inflater::input_left() const
     return _state->avail_in;
 }
 
+size_t Inflater::buffered_after_end() const
+{
+    return size_t(_state->read_in_length > 0 ? _state->read_in_length / 8 : 0);
+}
+
 bool Inflater::finished() const
 {
     return _state->block_state == ISAL_BLOCK_FINISH;

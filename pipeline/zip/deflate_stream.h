@@ -44,12 +44,30 @@ public:
             if (produced > 0)
                 sink(_output.get(), produced);
             if (finished()) {
-                if (input_left() > 0)
+                if (input_left() + buffered_after_end() > 0)
                     fail_trailing();
                 return;
             }
             if (input_left() == 0 && produced < output_capacity())
                 return;  // wants more input
+            if (produced == 0)
+                fail_stalled();
+        }
+    }
+    // As feed(), but a stream that ends early is no error: returns how many bytes of
+    // `data` belonged to it (the rest follows the stream).
+    template <typename Sink>
+    size_t feed_until_end(const uint8_t *data, size_t size, Sink &&sink)
+    {
+        set_input(data, size);
+        for (;;) {
+            const size_t produced = step();
+            if (produced > 0)
+                sink(_output.get(), produced);
+            if (finished())
+                return size - input_left() - buffered_after_end();
+            if (input_left() == 0 && produced < output_capacity())
+                return size;
             if (produced == 0)
                 fail_stalled();
         }
@@ -60,6 +78,8 @@ private:
     void set_input(const uint8_t *data, size_t size);
     size_t step();
     size_t input_left() const;
+    // Whole bytes past the end that ISA-L had already pulled into its bit buffer.
+    size_t buffered_after_end() const;
     [[noreturn]] void fail_trailing();
     [[noreturn]] void fail_stalled();
     static size_t output_capacity();

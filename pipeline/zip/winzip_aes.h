@@ -46,10 +46,11 @@ public:
     // The 10-byte authentication code of everything passed so far.
     std::array<uint8_t, 10> authentication_code();
 
-private:
+    // The two halves, for a reader that learns only after decrypting how much was its own.
     void apply_keystream(uint8_t *data, size_t size);
     void authenticate(const uint8_t *data, size_t size);
 
+private:
     EVP_CIPHER_CTX *_cipher = nullptr;
     EVP_MAC_CTX *_mac = nullptr;
     uint64_t _next_block = 1;

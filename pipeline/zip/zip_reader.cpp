@@ -155,15 +155,24 @@ ZipReader::ZipReader(const QString &zip_path)
     }
 }
 
+ZipReader::ZipReader(const QString &shown_path, uint64_t size, Source source)
+    : _path(shown_path), _source(std::move(source)), _size(size)
+{
+    parse();
+}
+
 ZipReader::~ZipReader()
 {
-    ::close(_fd);
+    if (_fd >= 0)
+        ::close(_fd);
 }
 
 void ZipReader::read_at(uint64_t offset, void *buffer, size_t size) const
 {
     if (offset > _size || size > _size - offset)
         damaged(QStringLiteral("a record lies beyond the end of the file"));
+    if (_source)
+        return _source(offset, buffer, size);
     size_t got = 0;
     while (got < size) {
         const ssize_t n = ::pread(_fd, static_cast<char *>(buffer) + got, size - got, off_t(offset + got));
@@ -379,6 +388,7 @@ void ZipReader::parse()
                 damaged(QStringLiteral("the data descriptor of %1 disagrees").arg(shown));
             span_end += (signed_descriptor ? 4 : 0) + 4 + 2 * size_width;
         }
+        entry.header_offset = central.offset;
         spans.push_back({central.offset, span_end, size_t(i)});
         _entries.push_back(std::move(entry));
         at += record_size;
@@ -392,66 +402,88 @@ void ZipReader::parse()
             damaged(QStringLiteral("entries overlap"));
 }
 
+EntryDecoder::EntryDecoder(const ZipEntry &entry, const QByteArray &password, const uint8_t *aes_header, Sink sink)
+    : _entry(entry), _shown(entry.display_name()), _sink(std::move(sink))
+{
+    if (entry.encrypted) {
+        const AesKeys keys = derive_aes_keys(password, aes_header, entry.aes_strength);
+        if (std::memcmp(keys.verifier.data(), aes_header + aes_salt_size(entry.aes_strength), AES_VERIFIER_SIZE) != 0)
+            throw JobFailure{QStringLiteral("Incorrect password for %1").arg(_shown)};
+        _crypto = std::make_unique<AesCtrHmac>(keys, entry.aes_strength);
+    }
+    if (entry.method == METHOD_DEFLATE)
+        _inflater = std::make_unique<Inflater>();
+}
+
+EntryDecoder::~EntryDecoder() = default;
+
+bool EntryDecoder::deflate_ended() const
+{
+    return _inflater && _inflater->finished();
+}
+
+size_t EntryDecoder::feed(const uint8_t *data, size_t size)
+{
+    const bool check_crc = !_entry.encrypted || _entry.aes_version == 1;
+    const auto emit = [&](const uint8_t *out, size_t n) {
+        _produced += n;
+        if (_produced > _entry.uncompressed)
+            damaged(QStringLiteral("%1 holds more data than its header says").arg(_shown));
+        if (check_crc)
+            _crc = crc32_gzip_refl(_crc, out, n);
+        _sink(out, n);
+    };
+    // Decrypted on a copy: only what the entry turns out to own is authenticated.
+    _scratch.assign(data, data + size);
+    if (_crypto)
+        _crypto->apply_keystream(_scratch.data(), size);
+    const size_t used = _inflater ? _inflater->feed_until_end(_scratch.data(), size, emit) : (emit(_scratch.data(), size), size);
+    if (_crypto)
+        _crypto->authenticate(data, used);
+    return used;
+}
+
+void EntryDecoder::finish(const uint8_t *code)
+{
+    if (_crypto) {
+        const auto computed = _crypto->authentication_code();
+        if (CRYPTO_memcmp(code, computed.data(), AES_MAC_SIZE) != 0)
+            throw JobFailure{QStringLiteral("Authentication failed, the data was changed: %1").arg(_shown)};
+    }
+    if (_inflater && !_inflater->finished())
+        damaged(QStringLiteral("the compressed data of %1 is cut short").arg(_shown));
+    if (_produced != _entry.uncompressed)
+        damaged(QStringLiteral("%1 holds less data than its header says").arg(_shown));
+    if ((!_entry.encrypted || _entry.aes_version == 1) && _crc != _entry.crc)
+        damaged(QStringLiteral("CRC mismatch in %1").arg(_shown));
+}
+
 void ZipReader::read(const ZipEntry &entry, const QByteArray &password,
                      const std::function<void(const uint8_t *, size_t)> &sink) const
 {
-    const QString shown = entry.display_name();
     uint64_t begin = entry.data_offset;
     uint64_t end = entry.data_offset + entry.compressed;
-    std::optional<AesCtrHmac> crypto;
+    uint8_t head[16 + AES_VERIFIER_SIZE];
     if (entry.encrypted) {
-        const size_t salt_size = aes_salt_size(entry.aes_strength);
-        uint8_t head[16 + AES_VERIFIER_SIZE];
-        read_at(begin, head, salt_size + AES_VERIFIER_SIZE);
-        const AesKeys keys = derive_aes_keys(password, head, entry.aes_strength);
-        if (std::memcmp(keys.verifier.data(), head + salt_size, AES_VERIFIER_SIZE) != 0)
-            throw JobFailure{QStringLiteral("Incorrect password for %1").arg(shown)};
-        crypto.emplace(keys, entry.aes_strength);
-        begin += salt_size + AES_VERIFIER_SIZE;
+        const size_t header = aes_salt_size(entry.aes_strength) + AES_VERIFIER_SIZE;
+        read_at(begin, head, header);
+        begin += header;
         end -= AES_MAC_SIZE;
     }
-
-    const bool check_crc = !entry.encrypted || entry.aes_version == 1;
-    uint32_t crc = 0;
-    uint64_t produced = 0;
-    const auto emit = [&](const uint8_t *data, size_t size) {
-        produced += size;
-        if (produced > entry.uncompressed)
-            damaged(QStringLiteral("%1 holds more data than its header says").arg(shown));
-        if (check_crc)
-            crc = crc32_gzip_refl(crc, data, size);
-        sink(data, size);
-    };
-    std::optional<Inflater> inflater;
-    if (entry.method == METHOD_DEFLATE)
-        inflater.emplace();
-
+    EntryDecoder decoder(entry, password, head, sink);
     std::vector<uint8_t> buffer(size_t(std::min<uint64_t>(READ_CHUNK, std::max<uint64_t>(end - begin, 1))));
     for (uint64_t at = begin; at < end;) {
         throw_if_stop_requested();
         const size_t n = size_t(std::min<uint64_t>(buffer.size(), end - at));
         read_at(at, buffer.data(), n);
-        if (crypto)
-            crypto->decrypt(buffer.data(), n);
-        if (inflater)
-            inflater->feed(buffer.data(), n, emit);
-        else
-            emit(buffer.data(), n);
+        if (decoder.feed(buffer.data(), n) != n)
+            damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
         at += n;
     }
-    if (crypto) {
-        uint8_t stored[AES_MAC_SIZE];
-        read_at(end, stored, sizeof stored);
-        const auto computed = crypto->authentication_code();
-        if (CRYPTO_memcmp(stored, computed.data(), AES_MAC_SIZE) != 0)
-            throw JobFailure{QStringLiteral("Authentication failed, the data was changed: %1").arg(shown)};
-    }
-    if (inflater && !inflater->finished())
-        damaged(QStringLiteral("the compressed data of %1 is cut short").arg(shown));
-    if (produced != entry.uncompressed)
-        damaged(QStringLiteral("%1 holds less data than its header says").arg(shown));
-    if (check_crc && crc != entry.crc)
-        damaged(QStringLiteral("CRC mismatch in %1").arg(shown));
+    uint8_t code[AES_MAC_SIZE];
+    if (entry.encrypted)
+        read_at(end, code, sizeof code);
+    decoder.finish(code);
 }
 
 }  // namespace zip

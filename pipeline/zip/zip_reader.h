@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct ZipEntry {
     uint32_t crc = 0;
     uint64_t compressed = 0;        // stored data, AES salt/verifier/code included
     uint64_t uncompressed = 0;
+    uint64_t header_offset = 0;     // where the local header begins
     uint64_t data_offset = 0;       // where the stored data begins
     std::optional<uint32_t> mode;   // Unix permission bits, when recorded
     int64_t mtime = 0;              // seconds since the epoch
@@ -34,10 +36,47 @@ struct ZipEntry {
     QString display_name() const;
 };
 
+class AesCtrHmac;
+class Inflater;
+
+// Turns one entry's stored bytes back into its content and verifies it: the AES
+// authentication code, the Deflate stream's end, the size and, where there is one,
+// the CRC. Everything handed to the sink is unverified until finish() returns.
+class EntryDecoder {
+public:
+    using Sink = std::function<void(const uint8_t *, size_t)>;
+    // `aes_header`: the salt and password verifier that open an AES entry's data.
+    EntryDecoder(const ZipEntry &entry, const QByteArray &password, const uint8_t *aes_header, Sink sink);
+    ~EntryDecoder();
+    EntryDecoder(const EntryDecoder &) = delete;
+    EntryDecoder &operator=(const EntryDecoder &) = delete;
+
+    // Takes stored bytes (after the salt and verifier); returns how many belonged to the
+    // entry, fewer than `size` only when its Deflate stream ended inside them.
+    size_t feed(const uint8_t *data, size_t size);
+    bool deflate_ended() const;
+    // `code`: the 10-byte authentication code that follows an AES entry's data.
+    void finish(const uint8_t *code);
+
+private:
+    const ZipEntry &_entry;
+    QString _shown;
+    Sink _sink;
+    std::unique_ptr<AesCtrHmac> _crypto;
+    std::unique_ptr<Inflater> _inflater;
+    std::vector<uint8_t> _scratch;
+    uint32_t _crc = 0;
+    uint64_t _produced = 0;
+};
+
 class ZipReader {
 public:
     // Opens and checks the whole structure; throws JobFailure.
     explicit ZipReader(const QString &zip_path);
+    // Checks the structure of an archive of `size` bytes whose records `source`
+    // provides (its entries' data need not be available).
+    using Source = std::function<void(uint64_t offset, void *buffer, size_t size)>;
+    ZipReader(const QString &shown_path, uint64_t size, Source source);
     ~ZipReader();
     ZipReader(const ZipReader &) = delete;
     ZipReader &operator=(const ZipReader &) = delete;
@@ -57,6 +96,7 @@ private:
 
     QString _path;
     int _fd = -1;
+    Source _source;
     uint64_t _size = 0;
     std::vector<ZipEntry> _entries;
 };
