@@ -237,10 +237,15 @@ void Worker::_decrypt()
     const QString k2l_path = *_temp_dir + '/' + K2L_STAGE;
 
     Q_EMIT progress(10, QStringLiteral("Extracting encrypted payload from carrier..."));
-    extract_carrier_payload(input_file, k2l_path);
+    const qint64 payload_offset = carrier_payload_offset(input_file);
 
     throw_if_stop_requested();
     Q_EMIT progress(20, QStringLiteral("Unlocking OpenSSL wrapper..."));
+    if (_decrypt_streamed(payload_offset, zip_path, k2l_path))
+        return;
+
+    // The same work again with stage files, which the strict reader takes in any order.
+    extract_carrier_payload(input_file, k2l_path);
     envelope_decrypt(k2l_path, zip_path, password);
 
     throw_if_stop_requested();
@@ -263,4 +268,55 @@ void Worker::_decrypt()
     wipe_stages();
     Q_EMIT progress(100, QStringLiteral("Drosk recovered."));
     Q_EMIT finished_ok(normalised_path(extract_dir));
+}
+
+bool Worker::_decrypt_streamed(qint64 payload_offset, const QString &zip_path, const QString &k2l_path)
+{
+    // The payload streams from the carrier into openssl, openssl's output into the
+    // reader; no stage byte reaches the disk, and every file waits under a hidden name
+    // until openssl has vouched for the whole payload and the archive checked out.
+    make_fifo(k2l_path);
+    make_fifo(zip_path);
+    ignore_broken_pipe_signal();
+    {
+        ChildProcess openssl(envelope_child(false, k2l_path, zip_path, password));
+        CarrierPayloadStream payload(input_file, payload_offset, k2l_path);
+        StreamedExtraction extraction(extract_dir, password);
+        const int zip_fd = ::open(QFile::encodeName(zip_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (zip_fd < 0)
+            throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), zip_path)};
+        bool streamed = false;
+        try {
+            extraction.read(zip_fd, zip_path, [&] {
+                if (openssl.ended())  // it ended without ever opening its output
+                    throw JobFailure{QStringLiteral("OpenSSL ended early.")};
+            });
+            streamed = true;
+        } catch (const JobFailure &) {
+            // Damage, or an archive a stream cannot follow: openssl's verdict first.
+        }
+        const ChildResult decrypted = openssl.wait();
+        if (const std::optional<QString> failure = payload.finish())
+            throw JobFailure{*failure};
+        if (!decrypted.succeeded)
+            throw JobFailure{
+                QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.")};
+        if (streamed) {
+            throw_if_stop_requested();
+            Q_EMIT progress(62, QStringLiteral("Opening encrypted ZIP..."));
+            try {
+                extraction.commit([this](int index, int count, const QString &name) {
+                    Q_EMIT progress(share_of(62, 35, index, count), QStringLiteral("Extracting: ") + name);
+                });
+            } catch (const JobFailure &f) {
+                throw JobFailure{QStringLiteral("ZIP unlock/extraction failed: ") + f.message};
+            }
+            Q_EMIT progress(100, QStringLiteral("Drosk recovered."));
+            Q_EMIT finished_ok(normalised_path(extract_dir));
+            return true;
+        }
+    }
+    ::unlink(QFile::encodeName(k2l_path).constData());
+    ::unlink(QFile::encodeName(zip_path).constData());
+    return false;
 }

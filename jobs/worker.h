@@ -46,6 +46,9 @@ protected:
 private:
     void _encrypt();
     void _decrypt();
+    // Recovers with every stage streamed through pipes; false when the archive cannot be
+    // followed that way and the job must read it from stage files instead.
+    bool _decrypt_streamed(qint64 payload_offset, const QString &zip_path, const QString &k2l_path);
     // Creates the job's private temporary directory.
     void _make_temp_dir();
 

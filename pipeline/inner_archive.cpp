@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -172,29 +174,67 @@ public:
         return current;
     }
 
-    // Writes one file entry under a hidden name (mode 0600) and renames it into place
-    // only once the reader has verified every byte.
-    void extract_file(const zip::ZipReader &reader, const zip::ZipEntry &entry, const QByteArray &password,
-                      const QByteArray &relative) const
-    {
-        QList<QByteArray> parts = relative.split('/');
-        const QByteArray leaf = parts.takeLast();
-        const Fd parent = open_directories(parts);
+    // A file written under a hidden name (mode 0600) beside its destination.
+    struct Staged {
+        QList<QByteArray> parent;
+        QByteArray leaf;
         QByteArray temp_name;
+        uint64_t written = 0;
+        bool held_back = false;  // in the staging directory, not beside its destination
+    };
+
+    // A hidden directory inside the extraction directory that holds streamed files until
+    // they are verified, so that nothing, not even a directory, appears before then.
+    int staging_directory() const
+    {
+        if (_staging.get() >= 0)
+            return _staging.get();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = QByteArray(".vxm-") +
+                                    QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".staging";
+            if (::mkdirat(_root.get(), name.constData(), 0700) == 0) {
+                _staging_name = name;
+                _staging = Fd(::openat(_root.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                if (_staging.get() < 0)
+                    fail_with_errno(_dir);
+                return _staging.get();
+            }
+            if (errno != EEXIST)
+                fail_with_errno(_dir);
+        }
+        throw JobFailure{QStringLiteral("Unable to write into %1: no free temporary name").arg(_dir)};
+    }
+
+    ~ExtractionTarget()
+    {
+        if (_staging.get() >= 0)
+            ::unlinkat(_root.get(), _staging_name.constData(), AT_REMOVEDIR);
+    }
+    ExtractionTarget(ExtractionTarget &&) = default;
+
+    // Writes one file entry's content, as `read` delivers it, under a hidden name.
+    Staged stage_file(const QByteArray &relative,
+                      const std::function<void(const std::function<void(const uint8_t *, size_t)> &)> &read,
+                      bool held_back = false) const
+    {
+        Staged staged;
+        staged.parent = relative.split('/');
+        staged.leaf = staged.parent.takeLast();
+        staged.held_back = held_back;
+        const Fd parent = held_back ? Fd(::dup(staging_directory())) : open_directories(staged.parent);
         Fd out;
         for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-            temp_name = QByteArray(".vxm-") + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".part";
-            out = Fd(::openat(parent.get(), temp_name.constData(),
+            staged.temp_name =
+                QByteArray(".vxm-") + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".part";
+            out = Fd(::openat(parent.get(), staged.temp_name.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (out.get() < 0 && errno != EEXIST)
                 fail_with_errno(shown(relative));
         }
         if (out.get() < 0)
             throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(shown(relative))};
-
-        uint64_t written = 0;
         try {
-            reader.read(entry, password, [&](const uint8_t *data, size_t size) {
+            read([&](const uint8_t *data, size_t size) {
                 while (size > 0) {
                     const ssize_t n = ::write(out.get(), data, size);
                     if (n < 0 && errno == EINTR)
@@ -203,26 +243,60 @@ public:
                         fail_with_errno(shown(relative));
                     data += n;
                     size -= size_t(n);
-                    written += uint64_t(n);
+                    staged.written += uint64_t(n);
                 }
             });
-            const mode_t mode = entry.mode ? mode_t(*entry.mode & 0777) : mode_t(0666 & ~_umask);
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.mtime), 0}};
-            ::fchmod(out.get(), mode);
-            ::futimens(out.get(), times);
             if (::close(out.release()) != 0)
                 fail_with_errno(shown(relative));
-            if (::renameat(parent.get(), temp_name.constData(), parent.get(), leaf.constData()) != 0)
-                fail_with_errno(shown(relative));
         } catch (...) {
-            discard(parent.get(), temp_name, out.get(), written);
+            discard(parent.get(), staged.temp_name, out.release(), staged.written);
             throw;
         }
+        return staged;
+    }
+
+    // Gives a verified file its stored mode and time and renames it into place.
+    void commit_file(const Staged &staged, const zip::ZipEntry &entry, const QByteArray &relative) const
+    {
+        const Fd parent = open_directories(staged.parent);
+        const int from = staged.held_back ? _staging.get() : parent.get();
+        const mode_t mode = entry.mode ? mode_t(*entry.mode & 0777) : mode_t(0666 & ~_umask);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.mtime), 0}};
+        ::fchmodat(from, staged.temp_name.constData(), mode, 0);
+        ::utimensat(from, staged.temp_name.constData(), times, AT_SYMLINK_NOFOLLOW);
+        if (::renameat(from, staged.temp_name.constData(), parent.get(), staged.leaf.constData()) != 0) {
+            const int error = errno;
+            discard(from, staged.temp_name, -1, staged.written);
+            errno = error;
+            fail_with_errno(shown(relative));
+        }
+    }
+
+    // Wipes and removes a staged file that will not be committed. Never throws.
+    void discard_file(const Staged &staged) const noexcept
+    {
+        try {
+            if (staged.held_back) {
+                discard(_staging.get(), staged.temp_name, -1, staged.written);
+            } else {
+                const Fd parent = open_directories(staged.parent);
+                discard(parent.get(), staged.temp_name, -1, staged.written);
+            }
+        } catch (...) {
+        }
+    }
+
+    void extract_file(const zip::ZipReader &reader, const zip::ZipEntry &entry, const QByteArray &password,
+                      const QByteArray &relative) const
+    {
+        const Staged staged =
+            stage_file(relative, [&](const auto &sink) { reader.read(entry, password, sink); });
+        commit_file(staged, entry, relative);
     }
 
 private:
     // Unverified plaintext is overwritten before the name goes.
-    static void discard(int parent, const QByteArray &name, int fd, uint64_t written)
+    static void discard(int parent, const QByteArray &name, int fd, uint64_t written) noexcept
     {
         if (fd < 0)
             fd = ::openat(parent, name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -236,8 +310,7 @@ private:
                 at += uint64_t(n);
             }
             ::fdatasync(fd);
-            if (fd >= 0)
-                ::close(fd);
+            ::close(fd);
         }
         ::unlinkat(parent, name.constData(), 0);
     }
@@ -245,9 +318,83 @@ private:
     QString _dir;
     Fd _root;
     mode_t _umask;
+    mutable Fd _staging;
+    mutable QByteArray _staging_name;
 };
 
 }  // namespace
+
+struct StreamedExtraction::State {
+    ExtractionTarget target;
+    QByteArray password;
+    std::map<uint64_t, ExtractionTarget::Staged> staged;  // by local header offset
+    std::vector<zip::ZipEntry> entries;                    // checked, in archive order
+};
+
+StreamedExtraction::StreamedExtraction(const QString &extract_dir, const QString &password)
+    : _state(std::make_unique<State>(State{ExtractionTarget(extract_dir), password.toUtf8(), {}, {}}))
+{
+}
+
+StreamedExtraction::~StreamedExtraction()
+{
+    for (const auto &[offset, staged] : _state->staged)
+        _state->target.discard_file(staged);
+}  // the staging directory goes with the target
+
+void StreamedExtraction::read(int fd, const QString &shown_path, const std::function<void()> &while_waiting)
+{
+    zip::ZipStream stream(fd, shown_path, while_waiting);
+    try {
+        while (const std::optional<zip::ZipEntry> entry = stream.next()) {
+            if (entry->directory) {
+                stream.read(*entry, _state->password, [](const uint8_t *, size_t) {});
+                continue;
+            }
+            const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry->name));
+            if (relative.isEmpty())
+                throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry->display_name())};
+            _state->staged.emplace(entry->header_offset,
+                                   _state->target.stage_file(
+                                       relative, [&](const auto &sink) { stream.read(*entry, _state->password, sink); },
+                                       true));
+        }
+        _state->entries = stream.finish();
+    } catch (const JobFailure &) {
+        stream.drain();
+        throw;
+    }
+    // Exactly the files the central directory lists, each where it says.
+    size_t files = 0;
+    for (const zip::ZipEntry &entry : _state->entries) {
+        if (entry.directory)
+            continue;
+        ++files;
+        if (!_state->staged.count(entry.header_offset))
+            throw JobFailure{QStringLiteral("Damaged ZIP archive: %1 was not where the directory says.")
+                                 .arg(entry.display_name())};
+    }
+    if (files != _state->staged.size())
+        throw JobFailure{QStringLiteral("Damaged ZIP archive: it holds entries its directory does not list.")};
+}
+
+void StreamedExtraction::commit(const std::function<void(int, int, const QString &)> &after_entry)
+{
+    const int count = int(_state->entries.size());
+    int index = 0;
+    for (const zip::ZipEntry &entry : _state->entries) {
+        throw_if_stop_requested();
+        const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry.name));
+        if (entry.directory) {
+            _state->target.open_directories(relative.isEmpty() ? QList<QByteArray>() : relative.split('/'));
+        } else {
+            const auto node = _state->staged.extract(entry.header_offset);
+            _state->target.commit_file(node.mapped(), entry, relative);
+        }
+        if (after_entry)
+            after_entry(++index, count, entry.display_name());
+    }
+}
 
 QString unique_arcname(const QString &path, QSet<QString> &used)
 {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The inner layer: a ZIP whose entries are Deflate-compressed and WinZip-AES-256
 // encrypted under the password (UTF-8). Every failure throws JobFailure carrying
@@ -30,6 +31,27 @@ QStringList zip_entry_names(const QString &zip_path);
 // check; entries extracted before a failure stay.
 void extract_zip(const QString &zip_path, const QString &password, const QString &extract_dir,
                  const std::function<void(int, int, const QString &)> &after_entry);
+
+// Extraction from a ZIP that arrives through a pipe: each file is written under a hidden
+// name as the archive streams in, and renamed into place only by commit(), once the
+// whole archive has been checked. Files not committed are wiped when it goes.
+class StreamedExtraction {
+public:
+    StreamedExtraction(const QString &extract_dir, const QString &password);
+    ~StreamedExtraction();
+    StreamedExtraction(const StreamedExtraction &) = delete;
+    StreamedExtraction &operator=(const StreamedExtraction &) = delete;
+
+    // Reads the archive from `fd` (taken over) to its end and checks it; throws
+    // JobFailure, after reading on to the end so that the writer can finish.
+    void read(int fd, const QString &shown_path, const std::function<void()> &while_waiting);
+    // Renames the files into place and creates the directories, in archive order.
+    void commit(const std::function<void(int, int, const QString &)> &after_entry);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 // An entry name reduced to a relative path that cannot leave the extraction directory:
 // empty, "." and ".." components go. Everything else is an ordinary name on this

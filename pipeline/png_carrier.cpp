@@ -10,6 +10,13 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -82,37 +89,108 @@ QString build_image_carrier(const QString &k2l_path, const QString &carrier_path
     return carrier_path;
 }
 
-void extract_carrier_payload(const QString &carrier_path, const QString &output_k2l)
+qint64 carrier_payload_offset(const QString &carrier_path)
 {
     QFile carrier(carrier_path);
     if (!carrier.open(QIODevice::ReadOnly))
         throw JobFailure{file_error(carrier)};
-
-    if (carrier.read(8) == PNG_SIGNATURE) {
-        for (;;) {
-            const QByteArray length = carrier.read(4);
-            if (length.size() < 4)
-                throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier: IEND chunk not found.")};
-            const QByteArray type = carrier.read(4);
-            if (type.size() < 4)
-                throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier.")};
-            // Skip the data and the CRC without reading them; 64-bit sum, no overflow.
-            const qint64 skip = qint64(qFromBigEndian<quint32>(length.constData())) + 4;
-            if (!carrier.seek(carrier.pos() + skip))
-                throw JobFailure{file_error(carrier)};
-            if (type == "IEND")
-                break;
-        }
-        if (carrier.pos() >= carrier.size())
-            throw JobFailure{QStringLiteral("This PNG does not contain a Vexmoor payload.")};
-    } else if (!carrier.seek(0)) {
-        throw JobFailure{file_error(carrier)};
+    if (carrier.read(8) != PNG_SIGNATURE)
+        return 0;
+    for (;;) {
+        const QByteArray length = carrier.read(4);
+        if (length.size() < 4)
+            throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier: IEND chunk not found.")};
+        const QByteArray type = carrier.read(4);
+        if (type.size() < 4)
+            throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier.")};
+        // Skip the data and the CRC without reading them; 64-bit sum, no overflow.
+        const qint64 skip = qint64(qFromBigEndian<quint32>(length.constData())) + 4;
+        if (!carrier.seek(carrier.pos() + skip))
+            throw JobFailure{file_error(carrier)};
+        if (type == "IEND")
+            break;
     }
+    if (carrier.pos() >= carrier.size())
+        throw JobFailure{QStringLiteral("This PNG does not contain a Vexmoor payload.")};
+    return carrier.pos();
+}
 
+void extract_carrier_payload(const QString &carrier_path, const QString &output_k2l)
+{
+    const qint64 offset = carrier_payload_offset(carrier_path);
+    QFile carrier(carrier_path);
+    if (!carrier.open(QIODevice::ReadOnly) || !carrier.seek(offset))
+        throw JobFailure{file_error(carrier)};
     QFile payload(output_k2l);
     if (!payload.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw JobFailure{file_error(payload)};
     copy_rest(carrier, payload);
     if (!payload.flush())
         throw JobFailure{file_error(payload)};
+}
+
+CarrierPayloadStream::CarrierPayloadStream(const QString &carrier_path, qint64 offset, const QString &fifo_path)
+    : _carrier(carrier_path), _offset(offset), _fifo(fifo_path), _thread([this] { run(); })
+{
+}
+
+CarrierPayloadStream::~CarrierPayloadStream()
+{
+    _stop = true;
+    if (_thread.joinable())
+        _thread.join();
+}
+
+std::optional<QString> CarrierPayloadStream::finish()
+{
+    if (_thread.joinable())
+        _thread.join();
+    return _failure;
+}
+
+void CarrierPayloadStream::run()
+{
+    const auto system_failure = [this](int error, const QString &path) {
+        _failure = QStringLiteral("%1: %2").arg(system_error_text(error), path);
+    };
+    const int in = ::open(QFile::encodeName(_carrier).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return system_failure(errno, _carrier);
+    int out = -1;
+    while (out < 0 && !_stop) {
+        out = ::open(QFile::encodeName(_fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (out < 0 && errno != ENXIO) {
+            system_failure(errno, _fifo);
+            break;
+        }
+        if (out < 0)
+            ::usleep(2000);  // its reader has not opened it yet
+    }
+    std::vector<char> buffer(1024 * 1024);
+    for (qint64 at = _offset; out >= 0 && !_stop;) {
+        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            system_failure(errno, _carrier);
+            break;
+        }
+        if (n == 0)
+            break;
+        at += n;
+        for (ssize_t done = 0; done < n && !_stop;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w > 0) {
+                done += w;
+            } else if (w < 0 && errno == EAGAIN) {
+                struct pollfd ready {out, POLLOUT, 0};
+                ::poll(&ready, 1, 50);
+            } else if (w < 0 && errno != EINTR) {
+                _stop = true;  // the reader has gone (EPIPE): its own failure tells why
+            }
+        }
+    }
+    if (out >= 0)
+        ::close(out);
+    ::close(in);
 }

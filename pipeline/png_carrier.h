@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 // A carrier is the carrier image's bytes followed directly by the payload; PNG
 // readers stop at IEND and never see what follows.
 
@@ -25,6 +29,33 @@ QString carrier_failure(const ChildResult &result);
 // Writes the carrier atomically: the old file at `carrier_path` stays untouched
 // unless the carrier was written completely. Returns `carrier_path`; throws JobFailure.
 QString build_image_carrier(const QString &k2l_path, const QString &carrier_path);
+
+// Where the payload begins: behind the first IEND chunk, or 0 for a file without the PNG
+// signature (a legacy payload). Throws JobFailure with the carrier's messages.
+qint64 carrier_payload_offset(const QString &carrier_path);
+
+// Streams a carrier's payload into a FIFO on a thread of its own, as its reader takes
+// it. Never blocks on a reader that is gone or never came: it stops when told to.
+class CarrierPayloadStream {
+public:
+    CarrierPayloadStream(const QString &carrier_path, qint64 offset, const QString &fifo_path);
+    ~CarrierPayloadStream();  // stops and waits
+    CarrierPayloadStream(const CarrierPayloadStream &) = delete;
+    CarrierPayloadStream &operator=(const CarrierPayloadStream &) = delete;
+
+    // Waits for the end (or stops it), then tells why it failed, if it did.
+    std::optional<QString> finish();
+
+private:
+    void run();
+
+    QString _carrier;
+    qint64 _offset;
+    QString _fifo;
+    std::atomic<bool> _stop{false};
+    std::optional<QString> _failure;
+    std::thread _thread;
+};
 
 // Copies everything behind the first IEND chunk to `output_k2l`, streaming. A file
 // without the PNG signature is a legacy payload and is copied whole. Throws JobFailure.

@@ -324,37 +324,37 @@ private Q_SLOTS:
 
     // Stand-ins for openssl that link the stage files to a witness directory (hard links
     // share the bytes), so what became of them can be seen after the temporary directory
-    // is gone. A seal streams through pipes: no stage byte was ever stored. A recover
-    // stores its stages and wipes them.
+    // is gone. Both jobs stream through pipes: no stage byte was ever stored. A recover
+    // whose archive cannot be streamed goes again through stage files, and wipes them.
     void stage_files_are_wiped_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::addColumn<QString>("after_openssl");  // shell run after the real openssl
+        QTest::addColumn<QString>("openssl_body");  // $OPENSSL is the real one
         QTest::addColumn<bool>("succeeds");
-        QTest::addColumn<bool>("in_wiped");
-        QTest::addColumn<bool>("out_wiped");
-        QTest::newRow("seal succeeds") << "encrypt" << "" << true << false << false;
-        QTest::newRow("seal: openssl fails") << "encrypt" << "exit 1" << false << false << false;
-        QTest::newRow("recover succeeds") << "decrypt" << "" << true << true << true;
-        QTest::newRow("recover: ZIP stage fails") << "decrypt" << "echo broken > \"${11}\"" << false << true << true;
+        QTest::addColumn<bool>("stages_are_pipes");
+        const QString real = "\"$OPENSSL\" \"$@\" || exit $?";
+        QTest::newRow("seal succeeds") << "encrypt" << real << true << true;
+        QTest::newRow("seal: openssl fails") << "encrypt" << real + "; false" << false << true;
+        QTest::newRow("recover succeeds") << "decrypt" << real << true << true;
+        QTest::newRow("recover: ZIP stage fails") << "decrypt" << "cat \"$9\" > /dev/null; echo broken > \"${11}\""
+                                                  << false << false;
     }
 
     void stage_files_are_wiped()
     {
         QFETCH(QString, mode);
-        QFETCH(QString, after_openssl);
+        QFETCH(QString, openssl_body);
         QFETCH(bool, succeeds);
-        QFETCH(bool, in_wiped);
-        QFETCH(bool, out_wiped);
+        QFETCH(bool, stages_are_pipes);
         write_file(at("src/secret.txt"), random_bytes(5000));
         const QString carrier = sealed({at("src")});
         QDir().mkpath(at("witness"));
-        const QString real_openssl = QStandardPaths::findExecutable("openssl");
         write_script(at("bin"), "openssl",
-                     QStringLiteral("\"%1\" \"$@\" || exit $?\nln \"$9\" '%3/in'; ln \"${11}\" '%3/out'\n%2")
-                         .arg(real_openssl, after_openssl, at("witness"))
+                     QStringLiteral("OPENSSL='%1'\n%2\nstatus=$?\nln -f \"$9\" '%3/in'; ln -f \"${11}\" '%3/out'\n"
+                                    "exit $status")
+                         .arg(QStandardPaths::findExecutable("openssl"), openssl_body, at("witness"))
                          .toUtf8());
-        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"cat", "ln"}));
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"cat", "ln", "false"}));
 
         const JobLog log = mode == "encrypt"
                                ? run_job(mode, {.sources = {at("src")}, .password = PASSWORD, .output = at("c2.png")})
@@ -364,13 +364,13 @@ private Q_SLOTS:
             struct stat st {};
             return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
         };
-        if (mode == "encrypt") {
+        const auto wiped = [](const QByteArray &bytes) { return !bytes.isEmpty() && bytes.count('\0') == bytes.size(); };
+        if (stages_are_pipes) {
             QVERIFY(is_pipe(at("witness/in")));
             QVERIFY(is_pipe(at("witness/out")));
         } else {
-            const auto wiped = [](const QByteArray &bytes) { return !bytes.isEmpty() && bytes.count('\0') == bytes.size(); };
-            QCOMPARE(wiped(read_file(at("witness/in"))), in_wiped);
-            QCOMPARE(wiped(read_file(at("witness/out"))), out_wiped);
+            QVERIFY(wiped(read_file(at("witness/in"))));
+            QVERIFY(wiped(read_file(at("witness/out"))));
         }
         QCOMPARE(job_temp_dirs(), QStringList());
     }

@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 #include <map>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +126,55 @@ void parse_extra(const unsigned char *p, size_t size, HeaderFields &f, bool loca
         if (raw_uncompressed == MAX32 && !seen_zip64)
             damaged(QStringLiteral("missing ZIP64 field"));
     }
+}
+
+// What an entry is and needs, from one of its headers; refused by name where we
+// cannot give it. `sizes_known`: false for a local header followed by a data descriptor.
+ZipEntry describe_entry(const HeaderFields &f, std::string name, bool sizes_known)
+{
+    ZipEntry entry;
+    entry.name = std::move(name);
+    const QString shown = entry.display_name();
+    if (entry.name.find('\0') != std::string::npos)
+        damaged(QStringLiteral("an entry name holds a NUL byte"));
+    entry.directory = !entry.name.empty() && entry.name.back() == '/';
+    entry.crc = f.crc;
+    entry.compressed = f.compressed;
+    entry.uncompressed = f.uncompressed;
+    entry.mtime = f.mtime.value_or(0);
+
+    if (f.flags & FLAG_STRONG_ENCRYPTION)
+        throw JobFailure{QStringLiteral("Unsupported encryption (PKWARE strong encryption): %1").arg(shown)};
+    if (f.method == METHOD_AES) {
+        if (!(f.flags & FLAG_ENCRYPTED) || f.aes.size() != 7)
+            damaged(QStringLiteral("AES entry without its AES field: %1").arg(shown));
+        const auto *aes = reinterpret_cast<const unsigned char *>(f.aes.data());
+        entry.encrypted = true;
+        entry.aes_version = get16(aes);
+        entry.aes_strength = aes[4];
+        entry.method = get16(aes + 5);
+        if ((entry.aes_version != 1 && entry.aes_version != 2) || get16(aes + 2) != AES_VENDOR ||
+            entry.aes_strength < 1 || entry.aes_strength > 3)
+            damaged(QStringLiteral("bad AES field: %1").arg(shown));
+        if (sizes_known && entry.compressed < aes_overhead(entry.aes_strength))
+            damaged(QStringLiteral("AES entry too short: %1").arg(shown));
+    } else {
+        if (f.flags & FLAG_ENCRYPTED)
+            throw JobFailure{QStringLiteral("Unsupported encryption (legacy ZipCrypto): %1").arg(shown)};
+        if (!f.aes.empty())
+            damaged(QStringLiteral("AES field on an entry that is not AES-encrypted: %1").arg(shown));
+        entry.method = f.method;
+    }
+    if (entry.method != METHOD_STORE && entry.method != METHOD_DEFLATE)
+        throw JobFailure{QStringLiteral("Unsupported compression (%1): %2").arg(method_name(entry.method), shown)};
+    if (sizes_known) {
+        const uint64_t overhead = entry.encrypted ? aes_overhead(entry.aes_strength) : 0;
+        if (entry.method == METHOD_STORE && entry.compressed - overhead != entry.uncompressed)
+            damaged(QStringLiteral("stored entry with two sizes: %1").arg(shown));
+        if (entry.directory && entry.uncompressed != 0)
+            damaged(QStringLiteral("directory entry with content: %1").arg(shown));
+    }
+    return entry;
 }
 
 }  // namespace
@@ -290,52 +341,12 @@ void ZipReader::parse()
         if ((raw_compressed == MAX32 || raw_offset == MAX32) && !central.zip64)
             damaged(QStringLiteral("missing ZIP64 field"));
 
-        ZipEntry entry;
-        entry.name.assign(reinterpret_cast<const char *>(h + CENTRAL_HEADER_SIZE), name_size);
+        ZipEntry entry = describe_entry(
+            central, std::string(reinterpret_cast<const char *>(h + CENTRAL_HEADER_SIZE), name_size), true);
         const QString shown = entry.display_name();
-        if (entry.name.find('\0') != std::string::npos)
-            damaged(QStringLiteral("an entry name holds a NUL byte"));
-        entry.directory = !entry.name.empty() && entry.name.back() == '/';
-        entry.crc = central.crc;
-        entry.compressed = central.compressed;
-        entry.uncompressed = central.uncompressed;
         if ((made_by >> 8) == 3 && (external >> 16) != 0)
             entry.mode = (external >> 16) & 07777;
         entry.mtime = central.mtime ? int64_t(*central.mtime) : dos_to_unix(dos_time, dos_date);
-
-        // What the entry needs from us, refused by name where we cannot give it.
-        if (central.flags & FLAG_STRONG_ENCRYPTION)
-            throw JobFailure{QStringLiteral("Unsupported encryption (PKWARE strong encryption): %1").arg(shown)};
-        if (central.method == METHOD_AES) {
-            if (!(central.flags & FLAG_ENCRYPTED) || central.aes.size() != 7)
-                damaged(QStringLiteral("AES entry without its AES field: %1").arg(shown));
-            const auto *aes = reinterpret_cast<const unsigned char *>(central.aes.data());
-            entry.encrypted = true;
-            entry.aes_version = get16(aes);
-            entry.aes_strength = aes[4];
-            entry.method = get16(aes + 5);
-            if ((entry.aes_version != 1 && entry.aes_version != 2) || get16(aes + 2) != AES_VENDOR ||
-                entry.aes_strength < 1 || entry.aes_strength > 3)
-                damaged(QStringLiteral("bad AES field: %1").arg(shown));
-            if (entry.compressed < aes_overhead(entry.aes_strength))
-                damaged(QStringLiteral("AES entry too short: %1").arg(shown));
-        } else {
-            if (central.flags & FLAG_ENCRYPTED)
-                throw JobFailure{
-                    QStringLiteral("Unsupported encryption (legacy ZipCrypto): %1").arg(shown)};
-            if (!central.aes.empty())
-                damaged(QStringLiteral("AES field on an entry that is not AES-encrypted: %1").arg(shown));
-            entry.method = central.method;
-        }
-        if (entry.method != METHOD_STORE && entry.method != METHOD_DEFLATE)
-            throw JobFailure{QStringLiteral("Unsupported compression (%1): %2").arg(method_name(entry.method), shown)};
-        if (entry.method == METHOD_STORE && !entry.encrypted && entry.compressed != entry.uncompressed)
-            damaged(QStringLiteral("stored entry with two sizes: %1").arg(shown));
-        if (entry.method == METHOD_STORE && entry.encrypted &&
-            entry.compressed - aes_overhead(entry.aes_strength) != entry.uncompressed)
-            damaged(QStringLiteral("stored entry with two sizes: %1").arg(shown));
-        if (entry.directory && entry.uncompressed != 0)
-            damaged(QStringLiteral("directory entry with content: %1").arg(shown));
 
         // The local header must tell the same story.
         unsigned char l[LOCAL_HEADER_SIZE];
@@ -484,6 +495,211 @@ void ZipReader::read(const ZipEntry &entry, const QByteArray &password,
     if (entry.encrypted)
         read_at(end, code, sizeof code);
     decoder.finish(code);
+}
+
+ZipStream::ZipStream(int fd, const QString &shown_path, std::function<void()> while_waiting)
+    : _fd(fd), _path(shown_path), _while_waiting(std::move(while_waiting)), _buffer(READ_CHUNK)
+{
+}
+
+ZipStream::~ZipStream()
+{
+    ::close(_fd);
+}
+
+bool ZipStream::fill(size_t wanted)
+{
+    if (_end - _start >= wanted)
+        return true;
+    if (_start > 0) {
+        std::memmove(_buffer.data(), _buffer.data() + _start, _end - _start);
+        _end -= _start;
+        _start = 0;
+    }
+    if (_buffer.size() < wanted)
+        _buffer.resize(wanted);
+    while (_end < wanted && !_eof) {
+        const ssize_t n = ::read(_fd, _buffer.data() + _end, _buffer.size() - _end);
+        if (n > 0) {
+            _end += size_t(n);
+        } else if (n == 0) {
+            // A FIFO reads as empty until its writer has opened it: only a hang-up is the end.
+            struct pollfd p {_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN))
+                _eof = true;
+            else if (p.revents == 0)
+                _while_waiting();
+        } else if (errno == EAGAIN) {
+            struct pollfd p {_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) == 0)
+                _while_waiting();
+        } else if (errno != EINTR) {
+            throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), _path)};
+        }
+    }
+    return _end - _start >= wanted;
+}
+
+void ZipStream::keep(uint64_t offset, const uint8_t *data, size_t size)
+{
+    if (!_records.empty() && _records.back().first + _records.back().second.size() == offset)
+        _records.back().second.append(reinterpret_cast<const char *>(data), size);
+    else
+        _records.emplace_back(offset, std::string(reinterpret_cast<const char *>(data), size));
+}
+
+void ZipStream::take(uint8_t *out, size_t size, bool keep_record)
+{
+    if (!fill(size))
+        damaged(QStringLiteral("the archive ends early"));
+    if (keep_record)
+        keep(_offset, _buffer.data() + _start, size);
+    if (out)
+        std::memcpy(out, _buffer.data() + _start, size);
+    _start += size;
+    _offset += size;
+}
+
+std::optional<ZipEntry> ZipStream::next()
+{
+    throw_if_stop_requested();
+    if (!fill(4))
+        damaged(QStringLiteral("the archive ends early"));
+    const uint32_t signature = get32(_buffer.data() + _start);
+    if (signature == CENTRAL_HEADER_SIG || signature == END_SIG || signature == ZIP64_END_SIG)
+        return std::nullopt;
+    if (signature != LOCAL_HEADER_SIG || !fill(LOCAL_HEADER_SIZE))
+        damaged(QStringLiteral("no local header where an entry should begin"));
+    const uint8_t *l = _buffer.data() + _start;
+    const size_t name_size = get16(l + 26), extra_size = get16(l + 28);
+    const uint64_t header_offset = _offset;
+    std::vector<uint8_t> header(LOCAL_HEADER_SIZE + name_size + extra_size);
+    take(header.data(), header.size(), true);
+    l = header.data();
+
+    HeaderFields local;
+    local.flags = get16(l + 6);
+    local.method = get16(l + 8);
+    local.crc = get32(l + 14);
+    local.compressed = get32(l + 18);
+    local.uncompressed = get32(l + 22);
+    parse_extra(l + LOCAL_HEADER_SIZE + name_size, extra_size, local, true, get32(l + 18), get32(l + 22), 0);
+    const bool descriptor = local.flags & FLAG_DATA_DESCRIPTOR;
+    ZipEntry entry = describe_entry(
+        local, std::string(reinterpret_cast<const char *>(l + LOCAL_HEADER_SIZE), name_size), !descriptor);
+    if (descriptor && entry.method != METHOD_DEFLATE)
+        throw JobFailure{QStringLiteral("A stored entry of unknown size cannot be streamed: %1").arg(entry.display_name())};
+    entry.header_offset = header_offset;
+    entry.data_offset = _offset;
+    if (descriptor) {
+        entry.compressed = 0;  // known only at its end
+        entry.uncompressed = std::numeric_limits<uint64_t>::max();
+        entry.crc = 0;
+    }
+    entry.wide_descriptor = local.zip64;  // 8-byte sizes when the local header has a ZIP64 field
+    return entry;
+}
+
+void ZipStream::read(const ZipEntry &header_entry, const QByteArray &password, const EntryDecoder::Sink &sink)
+{
+    const ZipEntry &entry = header_entry;
+    const bool descriptor = entry.uncompressed == std::numeric_limits<uint64_t>::max();
+    uint8_t head[16 + AES_VERIFIER_SIZE];
+    size_t head_size = 0;
+    if (entry.encrypted) {
+        head_size = aes_salt_size(entry.aes_strength) + AES_VERIFIER_SIZE;
+        take(head, head_size, false);
+    }
+    // With a descriptor, the CRC and sizes are checked against it once it has come.
+    ZipEntry checked = entry;
+    uint64_t produced = 0;
+    EntryDecoder decoder(checked, password, head, [&](const uint8_t *data, size_t size) {
+        produced += size;
+        sink(data, size);
+    });
+    uint64_t stored = 0;
+    const uint64_t data_size = descriptor ? 0 : entry.compressed - head_size - (entry.encrypted ? AES_MAC_SIZE : 0);
+    for (;;) {
+        throw_if_stop_requested();
+        if (!descriptor && stored == data_size)
+            break;
+        if (descriptor && decoder.deflate_ended())
+            break;
+        if (!fill(1))
+            damaged(QStringLiteral("the archive ends inside %1").arg(entry.display_name()));
+        size_t n = _end - _start;
+        if (!descriptor)
+            n = size_t(std::min<uint64_t>(n, data_size - stored));
+        const size_t used = decoder.feed(_buffer.data() + _start, n);
+        if (!descriptor && used != n)
+            damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
+        _start += used;
+        _offset += used;
+        stored += used;
+    }
+    uint8_t code[AES_MAC_SIZE] = {};
+    if (entry.encrypted)
+        take(code, sizeof code, false);
+    if (!descriptor) {
+        decoder.finish(code);
+        return;
+    }
+    // The descriptor: an optional signature, the CRC, then both sizes.
+    if (!fill(4))
+        damaged(QStringLiteral("the data descriptor of %1 is missing").arg(entry.display_name()));
+    const bool signed_descriptor = get32(_buffer.data() + _start) == DATA_DESCRIPTOR_SIG;
+    const size_t width = entry.wide_descriptor ? 8 : 4;
+    uint8_t d[4 + 4 + 16];
+    const size_t d_size = (signed_descriptor ? 4 : 0) + 4 + 2 * width;
+    take(d, d_size, true);
+    const uint8_t *v = d + (signed_descriptor ? 4 : 0);
+    const uint64_t d_compressed = width == 8 ? get64(v + 4) : get32(v + 4);
+    const uint64_t d_uncompressed = width == 8 ? get64(v + 4 + width) : get32(v + 4 + width);
+    checked.crc = get32(v);
+    checked.uncompressed = produced;
+    decoder.finish(code);
+    const uint64_t actual = head_size + stored + (entry.encrypted ? AES_MAC_SIZE : 0);
+    if (d_compressed != actual || d_uncompressed != produced)
+        damaged(QStringLiteral("the data descriptor of %1 disagrees").arg(entry.display_name()));
+}
+
+void ZipStream::drain()
+{
+    while (fill(1)) {
+        throw_if_stop_requested();
+        _offset += _end - _start;
+        _start = _end;
+    }
+}
+
+std::vector<ZipEntry> ZipStream::finish()
+{
+    // Everything from the central directory on is kept, within the reader's own bounds.
+    const uint64_t tail_start = _offset;
+    while (fill(1)) {
+        if (_offset - tail_start > MAX_CENTRAL_DIRECTORY + 0x20000)
+            damaged(QStringLiteral("the central directory is too large"));
+        keep(_offset, _buffer.data() + _start, _end - _start);
+        _offset += _end - _start;
+        _start = _end;
+    }
+    // Entry data was not kept: it reads as zeros, which no record can be mistaken for.
+    const auto &records = _records;
+    const ZipReader reader(_path, _offset, [&records](uint64_t offset, void *out, size_t size) {
+        std::memset(out, 0, size);
+        auto it = std::upper_bound(records.begin(), records.end(), offset,
+                                   [](uint64_t value, const auto &record) { return value < record.first; });
+        if (it != records.begin())
+            --it;
+        for (; it != records.end() && it->first < offset + size; ++it) {
+            const uint64_t from = std::max(offset, it->first);
+            const uint64_t to = std::min<uint64_t>(offset + size, it->first + it->second.size());
+            if (from < to)
+                std::memcpy(static_cast<char *>(out) + (from - offset), it->second.data() + (from - it->first),
+                            size_t(to - from));
+        }
+    });
+    return reader.entries();
 }
 
 }  // namespace zip

@@ -28,6 +28,7 @@ struct ZipEntry {
     uint64_t compressed = 0;        // stored data, AES salt/verifier/code included
     uint64_t uncompressed = 0;
     uint64_t header_offset = 0;     // where the local header begins
+    bool wide_descriptor = false;   // its data descriptor has 8-byte sizes (ZIP64)
     uint64_t data_offset = 0;       // where the stored data begins
     std::optional<uint32_t> mode;   // Unix permission bits, when recorded
     int64_t mtime = 0;              // seconds since the epoch
@@ -99,6 +100,43 @@ private:
     Source _source;
     uint64_t _size = 0;
     std::vector<ZipEntry> _entries;
+};
+
+// Reads an archive front to back from a pipe as it arrives, trusting nothing until
+// finish() has read the central directory and checked the whole structure with the
+// strict reader, over the records kept on the way. Throws JobFailure on damage and
+// on what a stream cannot follow (a stored entry whose size comes only after it);
+// the caller then reads the archive from a file instead.
+class ZipStream {
+public:
+    // `while_waiting` runs every 50 ms while no data comes; it may throw to give up.
+    ZipStream(int fd, const QString &shown_path, std::function<void()> while_waiting);
+    ~ZipStream();
+    ZipStream(const ZipStream &) = delete;
+    ZipStream &operator=(const ZipStream &) = delete;
+
+    // The next entry, as its local header has it; nothing once the central directory begins.
+    std::optional<ZipEntry> next();
+    // Decodes the entry next() returned; the entry must be read before the next one.
+    void read(const ZipEntry &entry, const QByteArray &password, const EntryDecoder::Sink &sink);
+    // Skips whatever is still to come (after a failure, so the writer can finish).
+    void drain();
+    // Reads the rest and checks the whole archive; its entries in central order.
+    std::vector<ZipEntry> finish();
+
+private:
+    bool fill(size_t wanted);
+    void take(uint8_t *out, size_t size, bool keep_record);
+    void keep(uint64_t offset, const uint8_t *data, size_t size);
+
+    int _fd;
+    QString _path;
+    std::function<void()> _while_waiting;
+    std::vector<uint8_t> _buffer;
+    size_t _start = 0, _end = 0;   // unread bytes in _buffer
+    uint64_t _offset = 0;          // stream offset of _buffer[_start]
+    bool _eof = false;
+    std::vector<std::pair<uint64_t, std::string>> _records;  // headers, descriptors, the end
 };
 
 }  // namespace zip
