@@ -143,6 +143,8 @@ CarrierPayloadStream::~CarrierPayloadStream()
 
 std::optional<QString> CarrierPayloadStream::finish()
 {
+    // Called once the reader has ended: what it has not taken by now, it never will.
+    _stop = true;
     if (_thread.joinable())
         _thread.join();
     return _failure;

@@ -43,7 +43,7 @@ public:
     CarrierPayloadStream(const CarrierPayloadStream &) = delete;
     CarrierPayloadStream &operator=(const CarrierPayloadStream &) = delete;
 
-    // Waits for the end (or stops it), then tells why it failed, if it did.
+    // Once the reader has ended: stops, then tells why copying failed, if it did.
     std::optional<QString> finish();
 
 private:

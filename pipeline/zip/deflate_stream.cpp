@@ -62,7 +62,7 @@ void deflate_piece(const uint8_t *dictionary, size_t dictionary_size, const uint
 }
 
 Inflater::Inflater()
-    : _state(std::make_unique<inflate_state>()), _output(std::make_unique<uint8_t[]>(INFLATE_OUTPUT))
+    : _state(std::make_unique<inflate_state>()), _output(new uint8_t[INFLATE_OUTPUT])  // not zeroed: written before read
 {
     isal_inflate_init(_state.get());
     _state->crc_flag = 0;  // raw Deflate

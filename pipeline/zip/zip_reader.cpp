@@ -498,8 +498,10 @@ void ZipReader::read(const ZipEntry &entry, const QByteArray &password,
 }
 
 ZipStream::ZipStream(int fd, const QString &shown_path, std::function<void()> while_waiting)
-    : _fd(fd), _path(shown_path), _while_waiting(std::move(while_waiting)), _buffer(READ_CHUNK)
+    : _fd(fd), _path(shown_path), _while_waiting(std::move(while_waiting)), _buffer(64 * 1024)
 {
+    struct stat st {};
+    _is_fifo = ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 ZipStream::~ZipStream()
@@ -522,12 +524,20 @@ bool ZipStream::fill(size_t wanted)
         const ssize_t n = ::read(_fd, _buffer.data() + _end, _buffer.size() - _end);
         if (n > 0) {
             _end += size_t(n);
+            if (_end == _buffer.size() && _buffer.size() < READ_CHUNK)
+                _buffer.resize(_buffer.size() * 2);  // grows only for archives that need it
         } else if (n == 0) {
-            // A FIFO reads as empty until its writer has opened it: only a hang-up is the end.
-            struct pollfd p {_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN))
+            // A FIFO reads as empty also before its writer has opened it: there only a
+            // hang-up is the end. Anything else ends at the first empty read.
+            if (!_is_fifo) {
                 _eof = true;
-            else if (p.revents == 0)
+                break;
+            }
+            struct pollfd p {_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 50);
+            if (ready > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN))
+                _eof = true;
+            else if (ready == 0)
                 _while_waiting();
         } else if (errno == EAGAIN) {
             struct pollfd p {_fd, POLLIN, 0};

@@ -136,6 +136,7 @@ private:
     size_t _start = 0, _end = 0;   // unread bytes in _buffer
     uint64_t _offset = 0;          // stream offset of _buffer[_start]
     bool _eof = false;
+    bool _is_fifo = false;
     std::vector<std::pair<uint64_t, std::string>> _records;  // headers, descriptors, the end
 };
 
