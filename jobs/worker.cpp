@@ -285,6 +285,7 @@ bool Worker::_decrypt_streamed(qint64 payload_offset, const QString &zip_path, c
         const int zip_fd = ::open(QFile::encodeName(zip_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (zip_fd < 0)
             throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), zip_path)};
+        ::fcntl(zip_fd, F_SETPIPE_SZ, 1024 * 1024);  // fewer wake-ups; the default stays if refused
         bool streamed = false;
         try {
             extraction.read(zip_fd, zip_path, [&] {

@@ -2,16 +2,20 @@
 
 #include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
+#include "pipeline/zip/thread_pool.h"
 #include "pipeline/zip/zip_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <cerrno>
+#include <deque>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -345,24 +349,78 @@ StreamedExtraction::~StreamedExtraction()
 void StreamedExtraction::read(int fd, const QString &shown_path, const std::function<void()> &while_waiting)
 {
     zip::ZipStream stream(fd, shown_path, while_waiting);
-    try {
-        while (const std::optional<zip::ZipEntry> entry = stream.next()) {
-            if (entry->directory) {
-                stream.read(*entry, _state->password, [](const uint8_t *, size_t) {});
-                continue;
+    // Entries small enough to hold are decoded on a pool while the stream goes on: with
+    // thousands of small files, their key derivations dominate.
+    constexpr uint64_t HELD_ENTRY = 4 * 1024 * 1024;
+    constexpr size_t MAX_HELD = 16;
+    struct Held {
+        uint64_t offset;
+        std::future<ExtractionTarget::Staged> staged;
+    };
+    std::deque<Held> held;
+    const auto settle_oldest = [&] {
+        Held oldest = std::move(held.front());
+        held.pop_front();
+        _state->staged.emplace(oldest.offset, oldest.staged.get());
+    };
+    _state->target.staging_directory();  // made before the pool needs it
+    {
+        zip::ThreadPool pool(std::max(1, QThread::idealThreadCount()));
+        try {
+            while (const std::optional<zip::ZipEntry> entry = stream.next()) {
+                if (entry->directory) {
+                    stream.read(*entry, _state->password, [](const uint8_t *, size_t) {});
+                    continue;
+                }
+                const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry->name));
+                if (relative.isEmpty())
+                    throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry->display_name())};
+                if (zip::ZipStream::size_known(*entry) && entry->compressed <= HELD_ENTRY) {
+                    auto task = std::make_shared<std::packaged_task<ExtractionTarget::Staged()>>(
+                        [this, relative, entry = *entry, stored = stream.take_stored(*entry)] {
+                            return _state->target.stage_file(
+                                relative,
+                                [&](const auto &sink) {
+                                    zip::decode_stored_entry(entry, _state->password,
+                                                             reinterpret_cast<const uint8_t *>(stored.data()),
+                                                             stored.size(), sink);
+                                },
+                                true);
+                        });
+                    held.push_back({entry->header_offset, task->get_future()});
+                    pool.submit([task] { (*task)(); });
+                    if (held.size() > MAX_HELD)
+                        settle_oldest();
+                    continue;
+                }
+                _state->staged.emplace(entry->header_offset,
+                                       _state->target.stage_file(
+                                           relative,
+                                           [&](const auto &sink) { stream.read(*entry, _state->password, sink); },
+                                           true));
             }
-            const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry->name));
-            if (relative.isEmpty())
-                throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry->display_name())};
-            _state->staged.emplace(entry->header_offset,
-                                   _state->target.stage_file(
-                                       relative, [&](const auto &sink) { stream.read(*entry, _state->password, sink); },
-                                       true));
+            while (!held.empty())
+                settle_oldest();
+            _state->entries = stream.finish();
+        } catch (const JobFailure &) {
+            for (Held &h : held) {  // what the pool still writes must be wiped too
+                try {
+                    _state->staged.emplace(h.offset, h.staged.get());
+                } catch (...) {
+                }
+            }
+            held.clear();
+            stream.drain();
+            throw;
+        } catch (...) {
+            for (Held &h : held) {
+                try {
+                    _state->staged.emplace(h.offset, h.staged.get());
+                } catch (...) {
+                }
+            }
+            throw;
         }
-        _state->entries = stream.finish();
-    } catch (const JobFailure &) {
-        stream.drain();
-        throw;
     }
     // Exactly the files the central directory lists, each where it says.
     size_t files = 0;

@@ -168,28 +168,24 @@ void CarrierPayloadStream::run()
         if (out < 0)
             ::usleep(2000);  // its reader has not opened it yet
     }
-    std::vector<char> buffer(1024 * 1024);
-    for (qint64 at = _offset; out >= 0 && !_stop;) {
-        const ssize_t n = ::pread(in, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR)
+    if (out >= 0)
+        ::fcntl(out, F_SETPIPE_SZ, 1024 * 1024);  // fewer wake-ups; the default stays if refused
+    // splice() moves page references from the file into the pipe instead of copying.
+    loff_t at = _offset;
+    while (out >= 0 && !_stop) {
+        const ssize_t n = ::splice(in, &at, out, nullptr, 1024 * 1024, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+        if (n > 0)
             continue;
-        if (n < 0) {
+        if (n == 0)
+            break;  // the end of the carrier
+        if (errno == EAGAIN) {
+            struct pollfd ready {out, POLLOUT, 0};
+            ::poll(&ready, 1, 50);
+        } else if (errno == EPIPE) {
+            break;  // the reader has gone: its own failure tells why
+        } else if (errno != EINTR) {
             system_failure(errno, _carrier);
             break;
-        }
-        if (n == 0)
-            break;
-        at += n;
-        for (ssize_t done = 0; done < n && !_stop;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w > 0) {
-                done += w;
-            } else if (w < 0 && errno == EAGAIN) {
-                struct pollfd ready {out, POLLOUT, 0};
-                ::poll(&ready, 1, 50);
-            } else if (w < 0 && errno != EINTR) {
-                _stop = true;  // the reader has gone (EPIPE): its own failure tells why
-            }
         }
     }
     if (out >= 0)

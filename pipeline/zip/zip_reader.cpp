@@ -673,6 +673,32 @@ void ZipStream::read(const ZipEntry &header_entry, const QByteArray &password, c
         damaged(QStringLiteral("the data descriptor of %1 disagrees").arg(entry.display_name()));
 }
 
+bool ZipStream::size_known(const ZipEntry &entry)
+{
+    return entry.uncompressed != std::numeric_limits<uint64_t>::max();
+}
+
+std::string ZipStream::take_stored(const ZipEntry &entry)
+{
+    std::string stored(size_t(entry.compressed), '\0');
+    take(reinterpret_cast<uint8_t *>(stored.data()), stored.size(), false);
+    return stored;
+}
+
+void decode_stored_entry(const ZipEntry &entry, const QByteArray &password, const uint8_t *stored, size_t size,
+                         const EntryDecoder::Sink &sink)
+{
+    const size_t head = entry.encrypted ? aes_salt_size(entry.aes_strength) + AES_VERIFIER_SIZE : 0;
+    const size_t tail = entry.encrypted ? AES_MAC_SIZE : 0;
+    if (size != entry.compressed || size < head + tail)
+        damaged(QStringLiteral("%1 is cut short").arg(entry.display_name()));
+    EntryDecoder decoder(entry, password, stored, sink);
+    const size_t data = size - head - tail;
+    if (decoder.feed(stored + head, data) != data)
+        damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
+    decoder.finish(stored + head + data);
+}
+
 void ZipStream::drain()
 {
     while (fill(1)) {

@@ -70,6 +70,11 @@ private:
     uint64_t _produced = 0;
 };
 
+// Decodes an entry whose stored bytes (salt and verifier, data, authentication code)
+// are all in memory; verifies like ZipReader::read. Safe to call from any thread.
+void decode_stored_entry(const ZipEntry &entry, const QByteArray &password, const uint8_t *stored, size_t size,
+                         const EntryDecoder::Sink &sink);
+
 class ZipReader {
 public:
     // Opens and checks the whole structure; throws JobFailure.
@@ -119,6 +124,10 @@ public:
     std::optional<ZipEntry> next();
     // Decodes the entry next() returned; the entry must be read before the next one.
     void read(const ZipEntry &entry, const QByteArray &password, const EntryDecoder::Sink &sink);
+    // Whether the entry's stored size is known from its header (no data descriptor).
+    static bool size_known(const ZipEntry &entry);
+    // The stored bytes of an entry whose size is known, to decode elsewhere.
+    std::string take_stored(const ZipEntry &entry);
     // Skips whatever is still to come (after a failure, so the writer can finish).
     void drain();
     // Reads the rest and checks the whole archive; its entries in central order.
