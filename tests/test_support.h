@@ -73,6 +73,45 @@ inline QMap<QString, QByteArray> snapshot(const QString &root)
     return tree;
 }
 
+inline quint32 crc32_of(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A plain ZIP of stored entries, each followed by a data descriptor, as a tool writing
+// to a pipe makes it: the size of an entry comes only after its data.
+inline QByteArray stored_zip_with_descriptors(const QList<std::pair<QByteArray, QByteArray>> &entries)
+{
+    const auto le = [](quint64 v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xff);
+        return out;
+    };
+    QByteArray zip, central;
+    for (const auto &[name, content] : entries) {
+        const quint32 crc = crc32_of(content);
+        const qsizetype offset = zip.size();
+        zip += QByteArray("PK\x03\x04", 4) + le(20, 2) + le(8, 2) + le(0, 2) + le(0, 4) + le(0, 4) + le(0, 4) +
+               le(0, 4) + le(name.size(), 2) + le(0, 2) + name + content;
+        zip += QByteArray("PK\x07\x08", 4) + le(crc, 4) + le(content.size(), 4) + le(content.size(), 4);
+        central += QByteArray("PK\x01\x02", 4) + le(20, 2) + le(20, 2) + le(8, 2) + le(0, 2) + le(0, 4) + le(crc, 4) +
+                   le(content.size(), 4) + le(content.size(), 4) + le(name.size(), 2) + le(0, 2) + le(0, 2) +
+                   le(0, 2) + le(0, 2) + le(0, 4) + le(offset, 4) + name;
+    }
+    const qsizetype central_offset = zip.size();
+    zip += central;
+    zip += QByteArray("PK\x05\x06", 4) + le(0, 2) + le(0, 2) + le(entries.size(), 2) + le(entries.size(), 2) +
+           le(central.size(), 4) + le(central_offset, 4) + le(0, 2);
+    return zip;
+}
+
 // Names of the entries directly inside `dir`, hidden ones included.
 inline QStringList entries_in(const QString &dir)
 {

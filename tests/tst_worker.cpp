@@ -467,6 +467,55 @@ private Q_SLOTS:
         QCOMPARE(snapshot(at("out/src")), snapshot(at("src")));
     }
 
+    // A tool writing to a pipe may store entries whose size follows them: a stream
+    // cannot follow that, so the job takes the same payload again through stage files.
+    void recover_of_an_archive_that_cannot_be_streamed()
+    {
+        write_file(at("stored.zip"), stored_zip_with_descriptors({{"src/doc.txt", QByteArray(30000, 'd')},
+                                                                  {"src/sub/bin", random_bytes(30000)}}));
+        QVERIFY(run("openssl", {"aes-256-cbc", "-e", "-a", "-salt", "-pbkdf2", "-iter", "20000", "-in",
+                                at("stored.zip"), "-out", at("stored.k2l"), "-pass", "stdin"},
+                    "stored-pass\n")
+                    .exit_code == 0);
+        const JobLog log = run_job("decrypt", {.password = "stored-pass", .input_file = at("stored.k2l"),
+                                               .extract_dir = at("out")});
+        QCOMPARE(log.failed, QStringList());
+        QCOMPARE(log.percentages, (QList<int>{10, 20, 62, 79, 97, 100}));
+        QCOMPARE(read_file(at("out/src/doc.txt")), QByteArray(30000, 'd'));
+        QCOMPARE(read_file(at("out/src/sub/bin")), random_bytes(30000));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // Stopped while the archive streams in: the files read so far were only ever held
+    // in the hidden staging directory, which goes with them.
+    void stopping_a_streamed_recover()
+    {
+        write_file(at("src/a.bin"), random_bytes(100000));
+        write_file(at("src/b.bin"), random_bytes(3 * 1024 * 1024));
+        const QString carrier = sealed({at("src")});
+        // The real openssl decrypts; its stand-in passes on a part and then hangs.
+        write_script(at("bin"), "openssl",
+                     QStringLiteral("args=\"$*\"; set -- \"$@\"; zip=\"${11}\"\n"
+                                    "'%1' aes-256-cbc -pbkdf2 -iter 20000 -salt -a -d -in \"$9\" -out '%2' -pass stdin\n"
+                                    "{ head -c 300000 '%2'; sleep 60; } > \"$zip\"\n")
+                         .arg(QStandardPaths::findExecutable("openssl"), at("whole.zip"))
+                         .toUtf8());
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"head", "sleep", "cat"}));
+
+        Worker worker("decrypt", {.password = PASSWORD, .input_file = carrier, .extract_dir = at("out")});
+        auto log = watch(worker);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!entries_in(at("out")).isEmpty(), 20000);  // the staging directory
+        QTest::qWait(500);
+        worker.requestInterruption();
+        QVERIFY(worker.wait(10000));
+        QCOMPARE(log->ok, QStringList());
+        QCOMPARE(log->failed, QStringList());
+        QCOMPARE(log->percentages, (QList<int>{10, 20}));
+        QCOMPARE(entries_in(at("out")), QStringList());
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
     void stopping_a_job_data()
     {
         QTest::addColumn<QString>("slow_command");  // the command that hangs

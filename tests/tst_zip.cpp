@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <fcntl.h>
+
 using namespace support;
 
 namespace {
@@ -27,17 +29,6 @@ void set32(QByteArray &b, qsizetype at, quint32 v)
 {
     set16(b, at, v & 0xffff);
     set16(b, at + 2, v >> 16);
-}
-
-quint32 crc32_of(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
 }
 
 // Where the records of a small archive lie, found the simple way.
@@ -93,6 +84,14 @@ QByteArray two_entry_archive(const QString &dir, bool plain)
 }
 
 using Damage = std::function<void(QByteArray &zip, const Layout &layout)>;
+
+// Extracts as recover does from openssl's pipe: read front to back, checked, then committed.
+void stream_extract(const QString &zip, const QString &out)
+{
+    StreamedExtraction extraction(out, PASSWORD);
+    extraction.read(::open(QFile::encodeName(zip).constData(), O_RDONLY | O_CLOEXEC), zip, [] {});
+    extraction.commit({});
+}
 
 }  // namespace
 
@@ -193,6 +192,8 @@ private Q_SLOTS:
         QByteArray zip = two_entry_archive(dir.path(), plain);
         extract_zip(dir.filePath("fixture.zip"), PASSWORD, dir.filePath("intact"), {});  // the fixture is sound
         QCOMPARE(read_file(dir.filePath("intact/b.txt")), CONTENT_B);
+        stream_extract(dir.filePath("fixture.zip"), dir.filePath("intact-streamed"));
+        QCOMPARE(read_file(dir.filePath("intact-streamed/b.txt")), CONTENT_B);
 
         damage(zip, Layout(zip));
         write_file(dir.filePath("damaged.zip"), zip);
@@ -200,6 +201,11 @@ private Q_SLOTS:
                  message);
         QVERIFY(!QFileInfo::exists(dir.filePath("out/b.txt")));
         QCOMPARE(entries_in(dir.filePath("out")).filter(".vxm-"), QStringList());
+
+        // Read front to back, as from a pipe: refused too, and nothing at all appears.
+        const QString streamed = failure_of([&] { stream_extract(dir.filePath("damaged.zip"), dir.filePath("out2")); });
+        QVERIFY2(!streamed.isEmpty(), "the streaming reader accepted a damaged archive");
+        QCOMPARE(entries_in(dir.filePath("out2")), QStringList());
     }
 
     void seven_zip_archives_are_read_data()
@@ -255,6 +261,15 @@ private Q_SLOTS:
         }
         extract_zip(zip, PASSWORD, dir.filePath("out"), {});
         QCOMPARE(snapshot(dir.filePath("out/src")), snapshot(dir.filePath("src")));
+        // The streaming reader gives the same, or says it cannot follow the archive
+        // (stored entries whose size comes after them) and leaves nothing.
+        const QString refusal = failure_of([&] { stream_extract(zip, dir.filePath("streamed")); });
+        if (refusal.isEmpty())
+            QCOMPARE(snapshot(dir.filePath("streamed/src")), snapshot(dir.filePath("src")));
+        else
+            QVERIFY2(refusal.startsWith("A stored entry of unknown size cannot be streamed") &&
+                         entries_in(dir.filePath("streamed")).isEmpty(),
+                     qPrintable(refusal));
         if (to_ae1) {  // and the CRC of AE-1 is checked, not only the authentication code
             const Layout l(bytes);
             l.set_both32(bytes, 1, 16, u32(bytes, l.central[1] + 16) ^ 1);

@@ -537,12 +537,16 @@ bool ZipStream::fill(size_t wanted)
             const int ready = ::poll(&p, 1, 50);
             if (ready > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN))
                 _eof = true;
-            else if (ready == 0)
+            else if (ready == 0) {
+                throw_if_stop_requested();
                 _while_waiting();
+            }
         } else if (errno == EAGAIN) {
             struct pollfd p {_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) == 0)
+            if (::poll(&p, 1, 50) == 0) {
+                throw_if_stop_requested();
                 _while_waiting();
+            }
         } else if (errno != EINTR) {
             throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), _path)};
         }
