@@ -1,6 +1,7 @@
 #include "jobs/worker.h"
 
 #include "pipeline/child_process.h"
+#include "pipeline/fifo.h"
 #include "pipeline/file_system.h"
 #include "pipeline/inner_archive.h"
 #include "pipeline/job_failure.h"
@@ -31,41 +32,6 @@ namespace {
 int share_of(int base, int span, int done, int total)
 {
     return base + int((double(done) / double(std::max(1, total))) * span);
-}
-
-void make_fifo(const QString &path)
-{
-    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
-        throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), path)};
-}
-
-// Writing into a pipe whose reader has gone must fail with EPIPE, not end the program.
-void ignore_broken_pipe_signal()
-{
-    struct sigaction current {};
-    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-        ::signal(SIGPIPE, SIG_IGN);
-}
-
-// Opens the writing end of a FIFO once its reader has opened the other end; -1 when
-// `give_up` says so first. Never blocks: a child that never opens its input cannot hang
-// the job.
-int open_fifo_for_writing(const QString &path, const std::function<bool()> &give_up)
-{
-    const QByteArray native = QFile::encodeName(path);
-    for (;;) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fcntl(fd, F_SETPIPE_SZ, 1024 * 1024);  // fewer wake-ups; the default stays if refused
-            return fd;
-        }
-        if (errno != ENXIO)
-            throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), path)};
-        throw_if_stop_requested();
-        if (give_up())
-            return -1;
-        QThread::msleep(2);
-    }
 }
 
 }  // namespace
@@ -166,7 +132,10 @@ void Worker::_encrypt()
 
     // Neither child can end before its input does, except by failing; one that failed
     // would leave the other blocked on its pipe for good.
-    const auto a_child_ended = [&] { return openssl.ended() || cat.ended(); };
+    const auto a_child_ended = [&] {
+        throw_if_stop_requested();
+        return openssl.ended() || cat.ended();
+    };
     std::optional<QString> writer_failure;
     const int zip_fd = open_fifo_for_writing(zip_path, a_child_ended);
     if (zip_fd < 0) {

@@ -2,6 +2,7 @@
 
 #include "app/resource_path.h"
 #include "pipeline/child_process.h"
+#include "pipeline/fifo.h"
 #include "pipeline/file_system.h"
 #include "pipeline/job_failure.h"
 #include "pipeline/sibling_temp_file.h"
@@ -159,17 +160,11 @@ void CarrierPayloadStream::run()
     if (in < 0)
         return system_failure(errno, _carrier);
     int out = -1;
-    while (out < 0 && !_stop) {
-        out = ::open(QFile::encodeName(_fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (out < 0 && errno != ENXIO) {
-            system_failure(errno, _fifo);
-            break;
-        }
-        if (out < 0)
-            ::usleep(2000);  // its reader has not opened it yet
+    try {
+        out = open_fifo_for_writing(_fifo, [this] { return _stop.load(); });
+    } catch (const JobFailure &f) {
+        _failure = f.message;
     }
-    if (out >= 0)
-        ::fcntl(out, F_SETPIPE_SZ, 1024 * 1024);  // fewer wake-ups; the default stays if refused
     // splice() moves page references from the file into the pipe instead of copying.
     loff_t at = _offset;
     while (out >= 0 && !_stop) {

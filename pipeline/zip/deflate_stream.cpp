@@ -91,11 +91,6 @@ bool Inflater::finished() const
     return _state->block_state == ISAL_BLOCK_FINISH;
 }
 
-void Inflater::fail_trailing()
-{
-    damaged("data after the end of the stream");
-}
-
 void Inflater::fail_stalled()
 {
     damaged("no progress");

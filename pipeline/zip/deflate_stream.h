@@ -25,7 +25,7 @@ inline constexpr size_t DEFLATE_WINDOW = 32 * 1024;
 void deflate_piece(const uint8_t *dictionary, size_t dictionary_size, const uint8_t *input, size_t input_size,
                    bool last, std::string &out);
 
-// Streaming raw inflate that insists on exactly one complete Deflate stream.
+// Streaming raw inflate of one Deflate stream; it tells exactly where the stream ended.
 class Inflater {
 public:
     Inflater();
@@ -33,29 +33,9 @@ public:
     Inflater(const Inflater &) = delete;
     Inflater &operator=(const Inflater &) = delete;
 
-    // Feeds compressed bytes; calls `sink(data, size)` for every piece of output.
-    // Throws JobFailure on damaged data or on bytes after the end of the stream.
-    template <typename Sink>
-    void feed(const uint8_t *data, size_t size, Sink &&sink)
-    {
-        set_input(data, size);
-        for (;;) {
-            const size_t produced = step();
-            if (produced > 0)
-                sink(_output.get(), produced);
-            if (finished()) {
-                if (input_left() + buffered_after_end() > 0)
-                    fail_trailing();
-                return;
-            }
-            if (input_left() == 0 && produced < output_capacity())
-                return;  // wants more input
-            if (produced == 0)
-                fail_stalled();
-        }
-    }
-    // As feed(), but a stream that ends early is no error: returns how many bytes of
-    // `data` belonged to it (the rest follows the stream).
+    // Feeds compressed bytes; calls `sink(data, size)` for every piece of output. Returns
+    // how many bytes of `data` belonged to the stream: fewer only when it ended inside
+    // them. Throws JobFailure on damaged data.
     template <typename Sink>
     size_t feed_until_end(const uint8_t *data, size_t size, Sink &&sink)
     {
@@ -80,7 +60,6 @@ private:
     size_t input_left() const;
     // Whole bytes past the end that ISA-L had already pulled into its bit buffer.
     size_t buffered_after_end() const;
-    [[noreturn]] void fail_trailing();
     [[noreturn]] void fail_stalled();
     static size_t output_capacity();
 
