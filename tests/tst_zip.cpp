@@ -301,6 +301,19 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dir.filePath("out/f.txt")));
     }
 
+    // Found by fuzzing: an entry whose name is empty in both headers (undefined behaviour
+    // in the name comparison before). It is refused by both readers, and nothing appears.
+    void entry_without_a_name_is_refused()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("nameless.zip"), stored_zip_with_descriptors({{"", "content"}}));
+        QCOMPARE(failure_of([&] { extract_zip(dir.filePath("nameless.zip"), PASSWORD, dir.filePath("out"), {}); }),
+                 QString("Entry has no usable file name: "));
+        QVERIFY(!failure_of([&] { stream_extract(dir.filePath("nameless.zip"), dir.filePath("out2")); }).isEmpty());
+        QCOMPARE(entries_in(dir.filePath("out")), QStringList());
+        QCOMPARE(entries_in(dir.filePath("out2")), QStringList());
+    }
+
     // More than 65535 entries need the ZIP64 end records; 7-Zip must agree.
     void archive_of_70000_entries_round_trips()
     {

@@ -367,7 +367,7 @@ void ZipReader::parse()
         if (!local.zip64 && (l_compressed == MAX32 || l_uncompressed == MAX32) &&
             !(local.flags & FLAG_DATA_DESCRIPTOR))
             damaged(QStringLiteral("missing ZIP64 field in the local header of %1").arg(shown));
-        if (l_name != name_size || std::memcmp(l_rest.data(), entry.name.data(), name_size) != 0)
+        if (l_name != name_size || (name_size > 0 && std::memcmp(l_rest.data(), entry.name.data(), name_size) != 0))
             damaged(QStringLiteral("local and central names differ for %1").arg(shown));
         if (local.flags != central.flags || local.method != central.method || local.aes != central.aes)
             damaged(QStringLiteral("local and central headers differ for %1").arg(shown));
