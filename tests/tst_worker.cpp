@@ -467,6 +467,25 @@ private Q_SLOTS:
         QCOMPARE(snapshot(at("out/src")), snapshot(at("src")));
     }
 
+    // A carrier opens by hand: its payload behind the image, openssl -d, then 7-Zip.
+    void carrier_opens_by_hand_with_openssl_and_seven_zip()
+    {
+        write_file(at("src/notes.txt"), QByteArray(200000, 'n'));
+        write_file(at("src/sub/big.bin"), random_bytes(3 * 1024 * 1024 + 7));
+        write_file(at("src/empty"), "");
+        const QString carrier = sealed({at("src")});
+        write_file(at("payload.k2l"), read_file(carrier).mid(read_file(carrier_image_path()).size()));
+        const CommandResult decrypted =
+            run("openssl", {"aes-256-cbc", "-d", "-a", "-pbkdf2", "-iter", "20000", "-in", at("payload.k2l"), "-out",
+                            at("inner.zip"), "-pass", "stdin"},
+                PASSWORD.toUtf8() + '\n');
+        QVERIFY2(decrypted.exit_code == 0, decrypted.err.constData());
+        const CommandResult extracted =
+            run(seven_zip(), {"x", "-y", "-p" + PASSWORD, "-o" + at("by-hand"), at("inner.zip")});
+        QVERIFY2(extracted.exit_code == 0, extracted.out.constData());
+        QCOMPARE(snapshot(at("by-hand/src")), snapshot(at("src")));
+    }
+
     // A tool writing to a pipe may store entries whose size follows them: a stream
     // cannot follow that, so the job takes the same payload again through stage files.
     void recover_of_an_archive_that_cannot_be_streamed()
