@@ -340,7 +340,7 @@ private Q_SLOTS:
         write_file(dir.filePath("src/empty"), "");
         QByteArray text;
         for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
-            text += "line " + QByteArray::number(i * 7919 % 100003) + '\n';
+            text += "line " + QByteArray::number(qint64(i) * 7919 % 100003) + '\n';
         write_file(dir.filePath("src/pieces.txt"), text);  // compressed in pieces, with a data descriptor
         QDir().mkpath(dir.filePath("src/hollow"));
         seal(dir.filePath("inner.zip"), {dir.filePath("src")}, "ascii-pass-7z");

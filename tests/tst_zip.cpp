@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("garbage end record") << false << Damage([](QByteArray &z, const Layout &) {
-            z = QByteArray("PK\x05\x06garbage", 13);
+            z = QByteArray("PK\x05\x06garbage");
         }) << "Not a ZIP archive.";
         QTest::newRow("no end record") << false << Damage([](QByteArray &z, const Layout &l) {
             z.truncate(l.end);
