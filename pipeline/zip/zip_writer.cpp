@@ -508,7 +508,6 @@ void ZipWriter::close()
     const int fd = std::exchange(_fd, -1);
     if (::close(fd) != 0)
         fail_errno(errno, _path);
-    _closed = true;
 }
 
 }  // namespace zip

@@ -74,7 +74,6 @@ private:
     size_t _max_pending;
     std::deque<std::shared_ptr<PendingPiece>> _pending;
     std::vector<CentralRecord> _central;
-    bool _closed = false;
 };
 
 }  // namespace zip
