@@ -100,6 +100,8 @@ void Worker::_encrypt()
         throw JobFailure{QStringLiteral("No files or directories were selected.")};
     if (output.isEmpty())
         throw JobFailure{QStringLiteral("No output file was selected.")};
+    if (const QString refusal = password_refusal(password); !refusal.isEmpty())
+        throw JobFailure{refusal};
     // The three stages run at once, so all they need is checked before anything starts.
     const CarrierTools tools = carrier_tools();
 
@@ -199,6 +201,8 @@ void Worker::_decrypt()
         throw JobFailure{QStringLiteral("Select a valid Vexmoor PNG or legacy .k2l file.")};
     if (extract_dir.isEmpty())
         throw JobFailure{QStringLiteral("Select an extraction directory.")};
+    if (const QString refusal = password_refusal(password); !refusal.isEmpty())
+        throw JobFailure{refusal};
 
     create_directories(extract_dir);
     _make_temp_dir();

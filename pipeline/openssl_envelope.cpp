@@ -34,6 +34,16 @@ bool openssl_available()
     return !find_command(OPENSSL).isEmpty();
 }
 
+QString password_refusal(const QString &password)
+{
+    if (password.contains('\n') || password.contains('\r') || password.contains(QChar(0)))
+        return QStringLiteral("The password contains a line break or a NUL character, which OpenSSL cannot read.");
+    if (password.toUtf8().size() > OPENSSL_PASSWORD_LIMIT)
+        return QStringLiteral("The password is longer than %1 bytes (UTF-8), which OpenSSL cannot read.")
+            .arg(OPENSSL_PASSWORD_LIMIT);
+    return {};
+}
+
 QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path)
 {
     return {"aes-256-cbc", "-pbkdf2", "-iter", QString::number(PBKDF2_ITERATIONS), "-salt", "-a",

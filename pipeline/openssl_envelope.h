@@ -9,6 +9,13 @@
 
 bool openssl_available();
 
+// openssl reads the password as one line of at most this many bytes.
+inline constexpr int OPENSSL_PASSWORD_LIMIT = 1023;
+
+// Why openssl could not take `password` whole (it would key the outer layer with less
+// than the user typed, while the inner layer takes all of it); empty when it can.
+QString password_refusal(const QString &password);
+
 // The argument vector after "openssl"; `encrypt` selects -e, otherwise -d.
 QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path);
 

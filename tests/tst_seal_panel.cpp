@@ -202,6 +202,19 @@ private Q_SLOTS:
         QTest::newRow("mismatch by a trailing space")
             << "long enough pw" << "long enough pw " << true << "c.png" << QList<B>{}
             << QStringList{"warning:Password verification does not match."} << false;
+        // openssl would key the outer layer with the first line only, or with the first 1023 bytes.
+        const QString line_break = "warning:The password contains a line break or a NUL character";
+        QTest::newRow("pasted line feed") << "first line\nsecond" << "first line\nsecond" << true << "c.png"
+                                          << QList<B>{} << QStringList{line_break} << false;
+        QTest::newRow("pasted CR LF") << "first line\r\n" << "first line\r\n" << true << "c.png" << QList<B>{}
+                                      << QStringList{line_break} << false;
+        QTest::newRow("NUL character") << QString("before") + QChar(0) + "after" << QString("before") + QChar(0) + "after"
+                                       << true << "c.png" << QList<B>{} << QStringList{line_break} << false;
+        QTest::newRow("1024 bytes of UTF-8") << QString(512, QChar(0xe9)) << QString(512, QChar(0xe9)) << true << "c.png"
+                                             << QList<B>{}
+                                             << QStringList{"warning:The password is longer than 1023 bytes"} << false;
+        QTest::newRow("1023 bytes are fine") << QString(1023, 'x') << QString(1023, 'x') << true << "c.png"
+                                             << QList<B>{} << QStringList{} << true;
         QTest::newRow("weak password declined, before the sources are looked at")
             << "1234567" << "1234567" << false << "" << QList<B>{B::No} << QStringList{weak} << false;
         QTest::newRow("weak password accepted, then no sources")

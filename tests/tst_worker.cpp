@@ -226,6 +226,39 @@ private Q_SLOTS:
         QCOMPARE(job_temp_dirs(), QStringList());
     }
 
+    // openssl keys the outer layer with the first line only, and with 1023 bytes at most,
+    // while the inner layer takes the whole password: refused before anything starts.
+    void passwords_openssl_cannot_read_are_refused_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        const QString line_break = "The password contains a line break or a NUL character, which OpenSSL cannot read.";
+        const QString too_long = "The password is longer than 1023 bytes (UTF-8), which OpenSSL cannot read.";
+        QTest::newRow("seal, line feed") << "encrypt" << "pass\nword" << line_break;
+        QTest::newRow("seal, carriage return") << "encrypt" << "password\r" << line_break;
+        QTest::newRow("seal, NUL") << "encrypt" << QString("pass") + QChar(0) + "word" << line_break;
+        QTest::newRow("seal, 1024 bytes") << "encrypt" << QString(1024, 'p') << too_long;
+        QTest::newRow("recover, line feed") << "decrypt" << "pass\nword" << line_break;
+        QTest::newRow("recover, 1024 bytes") << "decrypt" << QString(1024, 'p') << too_long;
+    }
+
+    void passwords_openssl_cannot_read_are_refused()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        write_file(at("src/file"), "x");
+        write_file(at("c.png"), "carrier");
+        const JobLog log = mode == "encrypt"
+                               ? run_job(mode, {.sources = {at("src")}, .password = password, .output = at("o/c.png")})
+                               : run_job(mode, {.password = password, .input_file = at("c.png"), .extract_dir = at("o/x")});
+        QCOMPARE(log.failed, QStringList{expected});
+        QCOMPARE(log.percentages, QList<int>());
+        QVERIFY(!QFileInfo::exists(at("o")));
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
     void vanished_source()
     {
         write_file(at("a.txt"), "a");

@@ -3,6 +3,7 @@
 #include "app/constants.h"
 #include "app/resource_path.h"
 #include "jobs/worker.h"
+#include "pipeline/openssl_envelope.h"
 #include "pipeline/file_system.h"
 #include "ui/panel_widgets.h"
 #include "ui/stem.h"
@@ -243,6 +244,8 @@ void Vexmoor::encrypt()
         return _warn("Password required.");
     if (password != repeated)
         return _warn("Password verification does not match.");
+    if (const QString refusal = password_refusal(password); !refusal.isEmpty())
+        return _warn(refusal);
     if (password.toUcs4().size() < 8 &&
         _dialogs->question(this, "Weak password", "This password is shorter than 8 characters. Continue anyway?") !=
             QMessageBox::Yes)
