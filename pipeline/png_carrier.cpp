@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 
@@ -92,6 +93,11 @@ QString build_image_carrier(const QString &k2l_path, const QString &carrier_path
 
 qint64 carrier_payload_offset(const QString &carrier_path)
 {
+    // Only a regular file: reading a FIFO could wait forever, and a directory has no bytes.
+    struct stat st {};
+    if (::stat(QFile::encodeName(carrier_path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw JobFailure{QStringLiteral("%1: %2").arg(
+            S_ISDIR(st.st_mode) ? system_error_text(EISDIR) : QStringLiteral("Not a regular file"), carrier_path)};
     QFile carrier(carrier_path);
     if (!carrier.open(QIODevice::ReadOnly))
         throw JobFailure{file_error(carrier)};

@@ -294,7 +294,8 @@ private Q_SLOTS:
         QTest::newRow("plain PNG") << "image" << "This PNG does not contain a Vexmoor payload.";
         QTest::newRow("truncated payload") << "truncate" << UNLOCK_FAILED;
         QTest::newRow("not a ZIP inside") << "not-zip" << "ZIP unlock/extraction failed: ";
-        QTest::newRow("input is a directory") << "directory" << "";
+        QTest::newRow("input is a directory") << "directory" << "Is a directory: ";
+        QTest::newRow("input is a FIFO") << "fifo" << "Not a regular file: ";  // reading it would wait forever
     }
 
     void recover_failures()
@@ -317,6 +318,9 @@ private Q_SLOTS:
             input = at("legacy.k2l");
         } else if (damage == "directory") {
             input = at("src");
+        } else if (damage == "fifo") {
+            input = at("pipe.png");
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
         }
         const JobLog log = run_job("decrypt", {.password = password, .input_file = input, .extract_dir = at("out")});
         QCOMPARE(log.ok, QStringList());
