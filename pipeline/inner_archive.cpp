@@ -456,7 +456,11 @@ void StreamedExtraction::commit(const std::function<void(int, int, const QString
 
 QString unique_arcname(const QString &path, QSet<QString> &used)
 {
-    QString base = QFileInfo(without_trailing_slashes(path)).fileName();
+    // The last component of the normalised path: "/data/photos/." is "photos", as the
+    // "Packing:" message has it, never "." (which would flatten on recovery).
+    QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    QString base = parts.isEmpty() ? QString() : parts.last();
     if (base.isEmpty())
         base = QStringLiteral("payload");
     QString candidate = base;

@@ -48,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("file-system root") << QStringList{"/", "/"} << QStringList{"payload", "payload_2"};
         QTest::newRow("letter case differs") << QStringList{"/a/Notes", "/b/notes"} << QStringList{"Notes", "notes"};
         QTest::newRow("trailing separator") << QStringList{"/data/photos/"} << QStringList{"photos"};
+        QTest::newRow("trailing dot component") << QStringList{"/data/photos/.", "/data/photos/./"}
+                                                << QStringList{"photos", "photos_2"};
     }
 
     void root_names()
