@@ -76,8 +76,17 @@ TreeCount add_tree(ZipWriter &zf, const QByteArray &dir, const QByteArray &entry
         const QByteArray child = dir + '/' + QByteArray::fromStdString(name);
         const QByteArray entry_name = entry_prefix + '/' + QByteArray::fromStdString(name);
         struct stat st {};
-        if (::stat(child.constData(), &st) != 0)
-            continue;  // a dangling link, or gone since the listing
+        if (::stat(child.constData(), &st) != 0) {
+            // Only a dangling link is skipped; anything else (no search right on the
+            // directory, a file gone since the listing) would leave data out silently.
+            const int stat_error = errno;
+            struct stat link {};
+            if (::lstat(child.constData(), &link) == 0 && S_ISLNK(link.st_mode)
+                && (stat_error == ENOENT || stat_error == ELOOP))
+                continue;
+            errno = stat_error;
+            fail_with_errno(QFile::decodeName(child));
+        }
         if (S_ISDIR(st.st_mode)) {
             const auto id = std::make_pair(st.st_dev, st.st_ino);
             if (std::find(chain.begin(), chain.end(), id) != chain.end())

@@ -131,18 +131,40 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(dir.filePath("out/src/linked-file")).isSymLink());
     }
 
-    void unreadable_directory_fails_with_the_system_message()
+    // A directory below a source that cannot be walked must fail the seal: sealing it as
+    // empty would say "sealed" while leaving its files out.
+    void unwalkable_directory_fails_with_the_system_message_data()
     {
+        QTest::addColumn<int>("locked_mode");
+        QTest::newRow("cannot be listed (-w-)") << 0200;
+        QTest::newRow("listed but not searchable (r--)") << 0400;
+        QTest::newRow("after chmod -R 644 (rw-)") << 0644;
+    }
+    void unwalkable_directory_fails_with_the_system_message()
+    {
+        QFETCH(int, locked_mode);
         QTemporaryDir dir;
         write_file(dir.filePath("src/locked/file"), "x");
-        QFile::setPermissions(dir.filePath("src/locked"), QFile::WriteOwner);
+        const QByteArray locked = QFile::encodeName(dir.filePath("src/locked"));
+        QVERIFY(::chmod(locked.constData(), mode_t(locked_mode)) == 0);
         QString message;
         {
             const PermissionsEnforced as_a_user;
             message = failure_of([&] { seal(dir.filePath("inner.zip"), {dir.filePath("src")}); });
         }
-        QFile::setPermissions(dir.filePath("src/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY2(message.contains("Permission denied") && message.contains("locked"), qPrintable(message));
+        ::chmod(locked.constData(), 0700);
+        QVERIFY2(message.startsWith("Permission denied: ") && message.contains("locked"), qPrintable(message));
+    }
+
+    void a_file_gone_before_it_is_read_fails_the_seal()
+    {
+        QTemporaryDir dir;
+        ZipWriter zip(dir.filePath("inner.zip"), PASSWORD);
+        const QString message = failure_of([&] {
+            zip.add_file(QFile::encodeName(dir.filePath("gone.txt")), "gone.txt");
+            zip.close();
+        });
+        QCOMPARE(message, "No such file or directory: " + dir.filePath("gone.txt"));
     }
 
     void round_trip_of_awkward_names_and_sizes()
