@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <cerrno>
 #include <deque>
@@ -115,19 +116,6 @@ QString without_trailing_slashes(QString name)
     return name;
 }
 
-// The process's file creation mask, read without changing it (umask() would change it
-// for every thread for a moment).
-mode_t current_umask()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("Umask:"))
-                return mode_t(line.mid(6).trimmed().toUInt(nullptr, 8));
-    }
-    return 022;
-}
-
 class Fd {
 public:
     explicit Fd(int fd = -1) : _fd(fd) {}
@@ -174,8 +162,13 @@ public:
             walked += (walked.isEmpty() ? "" : "/") + component;
             int fd = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0 && errno == ENOENT) {
-                if (::mkdirat(current.get(), component.constData(), 0777) != 0 && errno != EEXIST)
+                // Private until finish_directories() gives it its final mode.
+                if (::mkdirat(current.get(), component.constData(), 0700) == 0) {
+                    const std::lock_guard lock(_directories_mutex);
+                    _created_directories.emplace(walked, mode_t(0777));
+                } else if (errno != EEXIST) {
                     fail_with_errno(shown(walked));
+                }
                 fd = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             }
             if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
@@ -185,6 +178,31 @@ public:
             current = Fd(fd);
         }
         return current;
+    }
+
+    // Takes a directory entry's stored mode for a directory this extraction created (an
+    // existing one keeps its own).
+    void note_directory_entry(const QByteArray &relative, const zip::ZipEntry &entry) const
+    {
+        const std::lock_guard lock(_directories_mutex);
+        if (const auto created = _created_directories.find(relative);
+            created != _created_directories.end() && entry.mode)
+            created->second = mode_t(*entry.mode & 0777);
+    }
+
+    // Gives the directories this extraction created their final modes, within the umask
+    // and never setuid, setgid or sticky. Deepest first, so a read-only directory is
+    // changed only after everything below it.
+    void finish_directories() const
+    {
+        const std::lock_guard lock(_directories_mutex);
+        for (auto it = _created_directories.rbegin(); it != _created_directories.rend(); ++it) {
+            const QList<QByteArray> components = it->first.split('/');
+            const Fd parent = open_directories(components.mid(0, components.size() - 1));
+            if (::fchmodat(parent.get(), components.last().constData(), it->second & ~_umask, 0) != 0)
+                fail_with_errno(shown(it->first));
+        }
+        _created_directories.clear();
     }
 
     // A file written under a hidden name (mode 0600) beside its destination.
@@ -203,8 +221,7 @@ public:
         if (_staging.get() >= 0)
             return _staging.get();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = QByteArray(".vxm-") +
-                                    QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".staging";
+            const QByteArray name = hidden_name(".staging");
             if (::mkdirat(_root.get(), name.constData(), 0700) == 0) {
                 _staging_name = name;
                 _staging = Fd(::openat(_root.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -220,10 +237,13 @@ public:
 
     ~ExtractionTarget()
     {
+        try {
+            finish_directories();  // after a failure too: what was extracted keeps normal modes
+        } catch (...) {
+        }
         if (_staging.get() >= 0)
             ::unlinkat(_root.get(), _staging_name.constData(), AT_REMOVEDIR);
     }
-    ExtractionTarget(ExtractionTarget &&) = default;
 
     // Writes one file entry's content, as `read` delivers it, under a hidden name.
     Staged stage_file(const QByteArray &relative,
@@ -235,10 +255,11 @@ public:
         staged.leaf = staged.parent.takeLast();
         staged.held_back = held_back;
         const Fd parent = held_back ? Fd(::dup(staging_directory())) : open_directories(staged.parent);
-        Fd out;
+        // Preferably an unnamed file, named only once complete: a crash mid-write leaves nothing.
+        Fd out(open_anonymous_file(parent.get()));
+        bool named = out.get() < 0;
         for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
-            staged.temp_name =
-                QByteArray(".vxm-") + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + ".part";
+            staged.temp_name = hidden_name(".part");
             out = Fd(::openat(parent.get(), staged.temp_name.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (out.get() < 0 && errno != EEXIST)
@@ -259,10 +280,18 @@ public:
                     staged.written += uint64_t(n);
                 }
             });
+            for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+                staged.temp_name = hidden_name(".part");
+                named = link_anonymous_file(out.get(), parent.get(), staged.temp_name) == 0;
+                if (!named && errno != EEXIST)
+                    fail_with_errno(shown(relative));
+            }
+            if (!named)
+                throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(shown(relative))};
             if (::close(out.release()) != 0)
                 fail_with_errno(shown(relative));
         } catch (...) {
-            discard(parent.get(), staged.temp_name, out.release(), staged.written);
+            discard(parent.get(), named ? staged.temp_name : QByteArray(), out.release(), staged.written);
             throw;
         }
         return staged;
@@ -273,7 +302,8 @@ public:
     {
         const Fd parent = open_directories(staged.parent);
         const int from = staged.held_back ? _staging.get() : parent.get();
-        const mode_t mode = entry.mode ? mode_t(*entry.mode & 0777) : mode_t(0666 & ~_umask);
+        // Never setuid, setgid or sticky, and never more than the umask allows a new file.
+        const mode_t mode = (entry.mode ? mode_t(*entry.mode & 0777) : mode_t(0666)) & ~_umask;
         const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(entry.mtime), 0}};
         ::fchmodat(from, staged.temp_name.constData(), mode, 0);
         ::utimensat(from, staged.temp_name.constData(), times, AT_SYMLINK_NOFOLLOW);
@@ -308,7 +338,12 @@ public:
     }
 
 private:
-    // Unverified plaintext is overwritten before the name goes.
+    static QByteArray hidden_name(const char *suffix)
+    {
+        return QByteArray(".vxm-") + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + suffix;
+    }
+
+    // Unverified plaintext is overwritten before the name (if it has one yet) goes.
     static void discard(int parent, const QByteArray &name, int fd, uint64_t written) noexcept
     {
         if (fd < 0)
@@ -325,12 +360,16 @@ private:
             ::fdatasync(fd);
             ::close(fd);
         }
-        ::unlinkat(parent, name.constData(), 0);
+        if (!name.isEmpty())
+            ::unlinkat(parent, name.constData(), 0);
     }
 
     QString _dir;
     Fd _root;
     mode_t _umask;
+    // Created directories (relative paths; a parent sorts before its children) and the modes they get.
+    mutable std::map<QByteArray, mode_t> _created_directories;
+    mutable std::recursive_mutex _directories_mutex;
     mutable Fd _staging;
     mutable QByteArray _staging_name;
 };
@@ -338,6 +377,7 @@ private:
 }  // namespace
 
 struct StreamedExtraction::State {
+    State(const QString &extract_dir, const QString &password) : target(extract_dir), password(password.toUtf8()) {}
     ExtractionTarget target;
     QByteArray password;
     std::map<uint64_t, ExtractionTarget::Staged> staged;  // by local header offset
@@ -345,7 +385,7 @@ struct StreamedExtraction::State {
 };
 
 StreamedExtraction::StreamedExtraction(const QString &extract_dir, const QString &password)
-    : _state(std::make_unique<State>(State{ExtractionTarget(extract_dir), password.toUtf8(), {}, {}}))
+    : _state(std::make_unique<State>(extract_dir, password))
 {
 }
 
@@ -454,6 +494,7 @@ void StreamedExtraction::commit(const std::function<void(int, int, const QString
         const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry.name));
         if (entry.directory) {
             _state->target.open_directories(relative.isEmpty() ? QList<QByteArray>() : relative.split('/'));
+            _state->target.note_directory_entry(relative, entry);
         } else {
             const auto node = _state->staged.extract(entry.header_offset);
             _state->target.commit_file(node.mapped(), entry, relative);
@@ -461,6 +502,7 @@ void StreamedExtraction::commit(const std::function<void(int, int, const QString
         if (after_entry)
             after_entry(++index, count, entry.display_name());
     }
+    _state->target.finish_directories();
 }
 
 QString unique_arcname(const QString &path, QSet<QString> &used)
@@ -524,6 +566,7 @@ void extract_zip(const QString &zip_path, const QString &password, const QString
         const QByteArray relative = safe_relative_path(name);
         if (entry.directory) {
             target.open_directories(relative.isEmpty() ? QList<QByteArray>() : relative.split('/'));
+            target.note_directory_entry(relative, entry);
         } else {
             if (relative.isEmpty())
                 throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry.display_name())};
@@ -532,6 +575,7 @@ void extract_zip(const QString &zip_path, const QString &password, const QString
         if (after_entry)
             after_entry(++index, count, entry.display_name());
     }
+    target.finish_directories();
 }
 
 QByteArray safe_relative_path(const QByteArray &entry_name)

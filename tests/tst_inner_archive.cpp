@@ -2,10 +2,14 @@
 #include "pipeline/job_failure.h"
 #include "test_support.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace support;
@@ -22,6 +26,17 @@ void seal(const QString &zip_path, const QStringList &sources, const QString &pa
     for (const QString &source : sources)
         add_path_to_zip(zip, source, unique_arcname(source, used));
     zip.close();
+}
+
+bool write_all(int fd, const QByteArray &bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 void flip_byte(const QString &path, qsizetype offset)
@@ -335,6 +350,120 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(dir.filePath("out/src/b.txt")).isSymLink());
         QCOMPARE(read_file(dir.filePath("out/src/b.txt")), QByteArray("new b"));
         QCOMPARE(read_file(dir.filePath("victim.txt")), QByteArray("must survive"));
+    }
+
+    // Restored modes: never setuid, setgid or sticky, never beyond the umask; directories
+    // get their stored mode too (after the files below them, so 0555 still receives them).
+    void restored_modes_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<int>("umask_value");
+        QTest::newRow("file reader, umask 022") << false << 022;
+        QTest::newRow("file reader, umask 077") << false << 077;
+        QTest::newRow("stream reader, umask 022") << true << 022;
+        QTest::newRow("stream reader, umask 027") << true << 027;
+    }
+    void restored_modes()
+    {
+        QFETCH(bool, streamed);
+        QFETCH(int, umask_value);
+        QTemporaryDir dir;
+        const QList<std::pair<QString, int>> stored = {
+            {"src/setuid-tool", 04755}, {"src/private.txt", 0600}, {"src/shared.txt", 0666},
+            {"src/sticky", 01777},      {"src/readonly", 0555},    {"src/secret", 0700},
+        };
+        {
+            ZipWriter zip(dir.filePath("inner.zip"), PASSWORD);
+            for (const auto &[path, mode] : stored) {
+                if (path.contains('.') || path.endsWith("tool")) {
+                    write_file(dir.filePath(path), path.toUtf8());
+                    QVERIFY(::chmod(QFile::encodeName(dir.filePath(path)).constData(), mode_t(mode)) == 0);
+                    zip.add_file(QFile::encodeName(dir.filePath(path)), path.toUtf8());
+                } else {
+                    zip.add_directory(path.toUtf8() + '/', zip::EntryStat{mode_t(mode), 0});
+                }
+            }
+            write_file(dir.filePath("inside.txt"), "r");
+            zip.add_file(QFile::encodeName(dir.filePath("inside.txt")), "src/readonly/inside.txt");
+            zip.close();
+        }
+
+        const mode_t saved = ::umask(mode_t(umask_value));
+        const QString out = dir.filePath("out");
+        if (streamed) {
+            StreamedExtraction extraction(out, PASSWORD);
+            extraction.read(::open(QFile::encodeName(dir.filePath("inner.zip")).constData(), O_RDONLY | O_CLOEXEC),
+                            "inner.zip", [] {});
+            extraction.commit({});
+        } else {
+            extract_zip(dir.filePath("inner.zip"), PASSWORD, out, {});
+        }
+        ::umask(saved);
+
+        const auto mode_of = [&](const QString &relative) {
+            struct stat st {};
+            ::lstat(QFile::encodeName(out + '/' + relative).constData(), &st);
+            return int(st.st_mode & 07777);
+        };
+        for (const auto &[path, mode] : stored)
+            QCOMPARE(QString::number(mode_of(path), 8), QString::number(mode & 0777 & ~umask_value, 8));
+        QCOMPARE(read_file(out + "/src/readonly/inside.txt"), QByteArray("r"));
+        // A directory made only to hold files takes the mode of any new directory.
+        QCOMPARE(QString::number(mode_of("src"), 8), QString::number(0777 & ~umask_value, 8));
+        ::chmod(QFile::encodeName(out + "/src/readonly").constData(), 0755);
+    }
+
+    void an_existing_directory_keeps_its_mode()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/open/file"), "x");
+        ::chmod(QFile::encodeName(dir.filePath("src/open")).constData(), 0777);
+        QDir().mkpath(dir.filePath("src/empty"));
+        ::chmod(QFile::encodeName(dir.filePath("src/empty")).constData(), 0777);
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+        QDir().mkpath(dir.filePath("out/src/empty"));
+        ::chmod(QFile::encodeName(dir.filePath("out/src/empty")).constData(), 0700);
+        extract_zip(dir.filePath("inner.zip"), PASSWORD, dir.filePath("out"), {});
+        QCOMPARE(QFileInfo(dir.filePath("out/src/empty")).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                     QFile::ExeUser);
+    }
+
+    // Files are written unnamed and named only once complete: a recover killed half-way
+    // through a file leaves no partial plaintext on disk.
+    void an_extraction_killed_half_way_leaves_no_partial_file()
+    {
+        QTemporaryDir dir;
+        write_file(dir.filePath("src/big.bin"), random_bytes(16 * 1024 * 1024));
+        seal(dir.filePath("inner.zip"), {dir.filePath("src")});
+        const QByteArray archive = read_file(dir.filePath("inner.zip"));
+        const QString out = dir.filePath("out");
+        int pipe_ends[2];
+        QVERIFY(::pipe(pipe_ends) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe_ends[1]);
+            try {
+                StreamedExtraction extraction(out, PASSWORD);
+                extraction.read(pipe_ends[0], "inner.zip", [] {});
+                extraction.commit({});
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(pipe_ends[0]);
+        // Half the archive: the child writes half the file, then waits for more.
+        QVERIFY(write_all(pipe_ends[1], archive.left(archive.size() / 2)));
+        QTest::qWait(300);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipe_ends[1]);
+
+        QStringList files;
+        QDirIterator it(out, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(' ')));
     }
 
     // 7-Zip stores a symbolic link as an entry whose data is the link's target.
