@@ -4,7 +4,6 @@
 #include "pipeline/job_failure.h"
 #include "pipeline/secure_remove.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,18 +12,35 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Short, hidden name: valid even beside a destination whose name is at the length limit.
+QString hidden_sibling(const QString &dir)
+{
+    return dir + QStringLiteral("/.vxm-%1.part").arg(QRandomGenerator::system()->generate64(), 16, 16, QChar('0'));
+}
+
+}  // namespace
 
 SiblingTempFile::SiblingTempFile(const QString &destination)
     : _destination(destination)
 {
     const QString dir = QFileInfo(destination).absolutePath();
+    const int dir_fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd >= 0) {
+        _unnamed_fd = open_anonymous_file(dir_fd);
+        ::close(dir_fd);
+        if (_unnamed_fd >= 0) {
+            _path = QStringLiteral("/proc/self/fd/%1").arg(_unnamed_fd);
+            return;
+        }
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Short, hidden name: valid even beside a destination whose name is at the length limit.
-        const QString candidate =
-            dir + QStringLiteral("/.vxm-%1.part").arg(QRandomGenerator::system()->generate64(), 16, 16, QChar('0'));
-        // 0666 before the umask, like any new file.
-        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QString candidate = hidden_sibling(dir);
+        const int fd = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             _path = candidate;
@@ -43,18 +59,54 @@ SiblingTempFile::~SiblingTempFile()
 
 void SiblingTempFile::commit()
 {
-    if (::rename(QFile::encodeName(_path).constData(), QFile::encodeName(_destination).constData()) != 0) {
-        const int error = errno;
+    const auto fail = [&](int error) {
         discard();
         throw JobFailure{QStringLiteral("Unable to write %1: %2").arg(_destination, system_error_text(error))};
+    };
+    // The mode any new file gets, set before the file has its name.
+    const mode_t mode = 0666 & ~current_umask();
+    QString named = _path;
+    if (_unnamed_fd >= 0) {
+        if (::fchmod(_unnamed_fd, mode) != 0)
+            fail(errno);
+        const int dir_fd = ::open(QFile::encodeName(QFileInfo(_destination).absolutePath()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir_fd < 0)
+            fail(errno);
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            named = hidden_sibling(QFileInfo(_destination).absolutePath());
+            error = link_anonymous_file(_unnamed_fd, dir_fd, QFile::encodeName(QFileInfo(named).fileName())) == 0
+                        ? 0
+                        : errno;
+        }
+        ::close(dir_fd);
+        if (error != 0)
+            fail(error);
+    } else if (::chmod(QFile::encodeName(named).constData(), mode) != 0) {
+        fail(errno);
+    }
+    if (::rename(QFile::encodeName(named).constData(), QFile::encodeName(_destination).constData()) != 0) {
+        const int error = errno;
+        if (named != _path)
+            ::unlink(QFile::encodeName(named).constData());
+        fail(error);
     }
     _done = true;
+    if (_unnamed_fd >= 0)
+        ::close(std::exchange(_unnamed_fd, -1));
 }
 
 void SiblingTempFile::discard()
 {
-    if (!_done) {
-        _done = true;
+    if (_done)
+        return;
+    _done = true;
+    if (_unnamed_fd >= 0) {
+        // Unnamed: its blocks go with the descriptor; nothing readable is left.
+        ::ftruncate(_unnamed_fd, 0);
+        ::close(std::exchange(_unnamed_fd, -1));
+    } else {
         secure_remove(_path);
     }
 }

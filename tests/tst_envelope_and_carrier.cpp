@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 using namespace support;
 
 namespace {
@@ -206,6 +208,37 @@ private Q_SLOTS:
         const QString fresh = dir.filePath("out/fresh.png");
         QCOMPARE(failure_of([&] { build_image_carrier(dir.filePath("p.k2l"), fresh); }), expected);
         QVERIFY(!QFileInfo::exists(fresh));
+    }
+
+    // While cat writes, the carrier has no name (or only a hidden 0600 one); it gets a
+    // new file's mode before it appears.
+    void carrier_is_private_until_complete_data()
+    {
+        QTest::addColumn<int>("umask_value");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
+    void carrier_is_private_until_complete()
+    {
+        QFETCH(int, umask_value);
+        QTemporaryDir dir;
+        write_script(dir.filePath("bin"), "cat",
+                     "/bin/ls -A \"$WATCHED\" > \"$SEEN\"; /usr/bin/stat -L -c %a /proc/self/fd/3 3>&1 >> \"$SEEN\"; exec /bin/cat \"$@\"");
+        const ScopedEnv path("PATH", path_with_only(dir.filePath("bin"), dir.filePath("real"), {"cat"}));
+        const ScopedEnv watched("WATCHED", QFile::encodeName(dir.filePath("out")));
+        const ScopedEnv seen("SEEN", QFile::encodeName(dir.filePath("seen.txt")));
+        write_file(dir.filePath("p.k2l"), "payload");
+        write_file(dir.filePath("out/old.png"), "old");
+
+        const mode_t saved = ::umask(mode_t(umask_value));
+        build_image_carrier(dir.filePath("p.k2l"), dir.filePath("out/carrier.png"));
+        ::umask(saved);
+
+        QCOMPARE(read_file(dir.filePath("seen.txt")), QByteArray("old.png\n600\n"));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(dir.filePath("out/carrier.png")).constData(), &st) == 0);
+        QCOMPARE(QString::number(st.st_mode & 07777, 8), QString::number(0666 & ~umask_value, 8));
+        QCOMPARE(entries_in(dir.filePath("out")), (QStringList{"carrier.png", "old.png"}));
     }
 
     void cutting_the_payload_data()
