@@ -22,6 +22,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +82,29 @@ void Worker::run()
         Q_EMIT failed(*failure);
 }
 
+namespace {
+
+// Renaming the carrier over a file the seal reads would destroy a source, or the carrier
+// image every later seal needs.
+void refuse_output_that_is_an_input(const QString &output, const QString &image, const QStringList &sources)
+{
+    struct stat out {};
+    if (::stat(QFile::encodeName(output).constData(), &out) != 0)
+        return;  // a new file
+    const auto same_file = [&](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == out.st_dev &&
+               st.st_ino == out.st_ino;
+    };
+    if (same_file(image))
+        throw JobFailure{QStringLiteral("The output file is the carrier image itself: ") + output};
+    for (const QString &source : sources)
+        if (same_file(source))
+            throw JobFailure{QStringLiteral("The output file is one of the sources: ") + output};
+}
+
+}  // namespace
+
 void Worker::_make_temp_dir()
 {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vexmoor_XXXXXX"));  // mode 0700
@@ -102,6 +126,7 @@ void Worker::_encrypt()
         throw JobFailure{refusal};
     // The three stages run at once, so all they need is checked before anything starts.
     const CarrierTools tools = carrier_tools();
+    refuse_output_that_is_an_input(output, tools.image, sources);
 
     create_directories(QFileInfo(output).absolutePath());
     _make_temp_dir();
@@ -137,6 +162,7 @@ void Worker::_encrypt()
         return openssl.ended() || cat.ended();
     };
     std::optional<QString> writer_failure;
+    qint64 zip_size = 0;
     const int zip_fd = open_fifo_for_writing(zip_path, a_child_ended);
     if (zip_fd < 0) {
         writer_failure = QStringLiteral("OpenSSL encryption failed.");
@@ -158,6 +184,7 @@ void Worker::_encrypt()
                                 QStringLiteral("Packing: ") + QFileInfo(normalised_path(source)).fileName());
             }
             zip.close();
+            zip_size = qint64(zip.size());
         } catch (const JobFailure &f) {
             writer_failure = f.message;  // the pipe is closed now: openssl sees its input end
         }
@@ -181,6 +208,8 @@ void Worker::_encrypt()
     Q_EMIT progress(92, QStringLiteral("Embedding encrypted payload inside Vexmoor carrier image..."));
     if (const ChildResult written = cat.wait(); !written.succeeded)
         throw JobFailure{carrier_failure(written)};
+    // Both children said they succeeded; what they wrote must also be a recoverable carrier.
+    verify_written_carrier(carrier.path(), tools.image, envelope_size(zip_size), true);
     carrier.commit();
     Q_EMIT progress(97, QStringLiteral("Vexmoor carrier created: ") + QFileInfo(output).fileName());
 

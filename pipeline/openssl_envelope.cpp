@@ -67,3 +67,10 @@ void envelope_decrypt(const QString &k2l_path, const QString &zip_path, const QS
     secure_remove(zip_path);
     throw JobFailure{QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.")};
 }
+
+qint64 envelope_size(qint64 plain_size)
+{
+    const qint64 encrypted = 16 + (plain_size / 16 + 1) * 16;  // "Salted__" + salt, padded CBC
+    const qint64 base64 = (encrypted + 2) / 3 * 4;
+    return base64 + (base64 + 63) / 64;
+}

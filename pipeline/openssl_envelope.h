@@ -19,6 +19,10 @@ QString password_refusal(const QString &password);
 // The argument vector after "openssl"; `encrypt` selects -e, otherwise -d.
 QStringList openssl_arguments(bool encrypt, const QString &in_path, const QString &out_path);
 
+// The size of openssl's Base64 output for `plain_size` bytes: "Salted__", the salt, the
+// CBC ciphertext with its padding, in lines of 64 characters, each ending in a line feed.
+qint64 envelope_size(qint64 plain_size);
+
 struct ChildRun;
 struct ChildResult;
 

@@ -76,6 +76,54 @@ QString carrier_failure(const ChildResult &result)
     return message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message;
 }
 
+void verify_written_carrier(const QString &carrier_file, const QString &image, qint64 payload_size,
+                            bool openssl_base64)
+{
+    const auto incomplete = [] {
+        return JobFailure{QStringLiteral("Unable to build Vexmoor image carrier: the written carrier is incomplete.")};
+    };
+    QFile image_file(image);
+    if (!image_file.open(QIODevice::ReadOnly))
+        throw JobFailure{file_error(image_file)};
+    const QByteArray image_bytes = image_file.readAll();
+    QFile carrier(carrier_file);
+    if (!carrier.open(QIODevice::ReadOnly))
+        throw JobFailure{file_error(carrier)};
+    const bool whole = carrier.size() == image_bytes.size() + payload_size;
+    if (carrier.read(image_bytes.size()) != image_bytes || (!whole && !openssl_base64))
+        throw incomplete();
+    if (!openssl_base64)
+        return;
+
+    const auto garbled = [] {
+        return JobFailure{QStringLiteral("OpenSSL encryption failed: its output is not an encrypted payload.")};
+    };
+    static const QByteArray SALTED_BASE64 = QByteArrayLiteral("Salted__").toBase64().left(10);  // "U2FsdGVkX1"
+    bool base64_character[256] = {};
+    for (const char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
+        base64_character[uchar(c)] = true;
+    std::vector<char> buffer(static_cast<size_t>(COPY_CHUNK));
+    qint64 at = 0;  // position in the payload
+    // The layout first, so that openssl's garbage is told from a short or long write.
+    while (at < payload_size) {
+        const qint64 n = carrier.read(buffer.data(), std::min(qint64(buffer.size()), payload_size - at));
+        if (n <= 0)
+            break;
+        if (at == 0 && (n < SALTED_BASE64.size() || QByteArray::fromRawData(buffer.data(), SALTED_BASE64.size()) !=
+                                                         SALTED_BASE64))
+            throw garbled();
+        for (qint64 i = 0; i < n; ++i, ++at) {
+            const uchar c = uchar(buffer[size_t(i)]);
+            // Every 65th byte, and the last one, ends a line.
+            const bool line_end = at % 65 == 64 || at == payload_size - 1;
+            if (line_end ? c != '\n' : !base64_character[c])
+                throw garbled();
+        }
+    }
+    if (!whole)
+        throw incomplete();
+}
+
 QString build_image_carrier(const QString &k2l_path, const QString &carrier_path)
 {
     const CarrierTools tools = carrier_tools();
@@ -87,6 +135,7 @@ QString build_image_carrier(const QString &k2l_path, const QString &carrier_path
         carrier.discard();
         throw JobFailure{carrier_failure(result)};
     }
+    verify_written_carrier(carrier.path(), tools.image, QFileInfo(k2l_path).size(), false);
     carrier.commit();
     return carrier_path;
 }

@@ -26,6 +26,13 @@ ChildRun carrier_child(const CarrierTools &tools, const QString &k2l_path, const
 // The message of a failed `cat`: its own text, or "Unable to build Vexmoor image carrier.".
 QString carrier_failure(const ChildResult &result);
 
+// Checks what cat wrote before the carrier gets its name: the carrier image byte for
+// byte, then exactly `payload_size` payload bytes. With `openssl_base64` the payload must
+// also look like openssl's: Base64 of "Salted__" and the salt first, lines of 64
+// characters. A short, long or garbled carrier fails here instead of being called sealed.
+void verify_written_carrier(const QString &carrier_file, const QString &image, qint64 payload_size,
+                            bool openssl_base64);
+
 // Writes the carrier atomically: the old file at `carrier_path` stays untouched
 // unless the carrier was written completely. Returns `carrier_path`; throws JobFailure.
 QString build_image_carrier(const QString &k2l_path, const QString &carrier_path);

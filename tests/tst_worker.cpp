@@ -226,6 +226,43 @@ private Q_SLOTS:
         QCOMPARE(job_temp_dirs(), QStringList());
     }
 
+    // Renaming the carrier over a source or over the carrier image would destroy it.
+    void output_that_is_an_input_is_refused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a source itself") << "same" << "The output file is one of the sources: ";
+        QTest::newRow("a hard link to a source") << "hard link" << "The output file is one of the sources: ";
+        QTest::newRow("a link to a source") << "symlink" << "The output file is one of the sources: ";
+        QTest::newRow("the carrier image") << "image" << "The output file is the carrier image itself: ";
+    }
+    void output_that_is_an_input_is_refused()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        write_file(at("src/file.png"), "the user's file");
+        QString output = at("src/file.png");
+        if (how == "hard link") {
+            output = at("out/c.png");
+            QDir().mkpath(at("out"));
+            QVERIFY(::link(QFile::encodeName(at("src/file.png")).constData(), QFile::encodeName(output).constData()) == 0);
+        } else if (how == "symlink") {
+            output = at("out/c.png");
+            QDir().mkpath(at("out"));
+            QVERIFY(QFile::link(at("src/file.png"), output));
+        } else if (how == "image") {
+            output = carrier_image_path();
+        }
+        const QByteArray image = read_file(carrier_image_path());
+
+        const JobLog log = run_job("encrypt", {.sources = {at("src/file.png")}, .password = PASSWORD, .output = output});
+        QCOMPARE(log.failed, QStringList{expected + output});
+        QCOMPARE(log.percentages, QList<int>());
+        QCOMPARE(read_file(at("src/file.png")), QByteArray("the user's file"));
+        QCOMPARE(read_file(carrier_image_path()), image);
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
     // openssl keys the outer layer with the first line only, and with 1023 bytes at most,
     // while the inner layer takes the whole password: refused before anything starts.
     void passwords_openssl_cannot_read_are_refused_data()
@@ -436,6 +473,21 @@ private Q_SLOTS:
         QTest::newRow("cat fails silently") << QByteArray() << QByteArray("exit 1") << false
                                             << "Unable to build Vexmoor image carrier.";
         QTest::newRow("a source cannot be read") << QByteArray() << QByteArray() << true << "Permission denied: ";
+        // Children that exit 0 but wrote something that could never be recovered.
+        const QString incomplete = "Unable to build Vexmoor image carrier: the written carrier is incomplete.";
+        QTest::newRow("openssl writes garbage")
+            << QByteArray("head -c 1000000000 \"$9\" > /dev/null; echo 'not a payload' > \"${11}\"") << QByteArray()
+            << false << "OpenSSL encryption failed: its output is not an encrypted payload.";
+        QTest::newRow("openssl writes a payload of the wrong length")
+            << QByteArray("head -c 1000000000 \"$9\" > /dev/null; printf 'U2FsdGVkX1%054d\\n' 0 > \"${11}\"")
+            << QByteArray() << false << incomplete;
+        QTest::newRow("cat writes a short carrier")
+            << QByteArray() << QByteArray("/bin/cat \"$1\"; head -c 100 \"$2\"; head -c 1000000000 \"$2\" > /dev/null")
+            << false << incomplete;
+        QTest::newRow("cat writes more") << QByteArray() << QByteArray("/bin/cat \"$1\" \"$2\"; echo more") << false
+                                         << incomplete;
+        QTest::newRow("cat leaves the image out") << QByteArray() << QByteArray("/bin/cat \"$2\"") << false
+                                                  << incomplete;
     }
 
     void streamed_seal_failures()

@@ -53,6 +53,8 @@ public:
     void add_directory(const QByteArray &name, const EntryStat &stat);
     // Writes every pending entry and the central directory, and closes the file.
     void close();
+    // Bytes of the archive written so far; after close(), its whole size.
+    uint64_t size() const { return _offset; }
 
 private:
     void enqueue(std::shared_ptr<PendingPiece> piece);
