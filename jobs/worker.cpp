@@ -1,5 +1,7 @@
 #include "jobs/worker.h"
 
+#include "jobs/job_temp_dir.h"
+
 #include "pipeline/child_process.h"
 #include "pipeline/fifo.h"
 #include "pipeline/file_system.h"
@@ -59,6 +61,7 @@ Worker::Worker(const QString &mode, const WorkerInputs &inputs)
 
 void Worker::run()
 {
+    remove_stale_job_temp_dirs();  // left by jobs that were killed outright
     std::optional<QString> failure;
     bool stopped = false;
     try {
@@ -76,8 +79,13 @@ void Worker::run()
         failure = QStringLiteral("Unexpected failure.");
     }
 
-    if (_temp_dir && !QDir(*_temp_dir).removeRecursively())
-        failure = QStringLiteral("Unable to remove temporary directory: ") + *_temp_dir;
+    if (_temp_dir) {
+        try {
+            remove_job_temp_dir(*_temp_dir);
+        } catch (const JobFailure &f) {
+            failure = f.message;
+        }
+    }
     if (failure && !stopped)
         Q_EMIT failed(*failure);
 }
@@ -107,11 +115,7 @@ void refuse_output_that_is_an_input(const QString &output, const QString &image,
 
 void Worker::_make_temp_dir()
 {
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vexmoor_XXXXXX"));  // mode 0700
-    if (!dir.isValid())
-        throw JobFailure{QStringLiteral("Unable to create a temporary directory: ") + dir.errorString()};
-    dir.setAutoRemove(false);
-    _temp_dir = dir.path();
+    _temp_dir = make_job_temp_dir();
 }
 
 void Worker::_encrypt()

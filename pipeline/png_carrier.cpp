@@ -25,9 +25,12 @@ namespace {
 const QByteArray PNG_SIGNATURE = QByteArray::fromHex("89504e470d0a1a0a");
 constexpr qint64 COPY_CHUNK = 1024 * 1024;
 
+// The system's text for the failure that just happened, then the path, as every file
+// failure reads. Read at once: errno still holds the failing call's reason.
 QString file_error(const QFile &file)
 {
-    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+    const int error = errno;
+    return QStringLiteral("%1: %2").arg(error ? system_error_text(error) : file.errorString(), file.fileName());
 }
 
 // Copies from the current position of `in` to its end; returns the bytes copied.

@@ -1,4 +1,5 @@
 #include "app/resource_path.h"
+#include "jobs/job_temp_dir.h"
 #include "jobs/worker.h"
 #include "pipeline/inner_archive.h"
 #include "pipeline/openssl_envelope.h"
@@ -8,7 +9,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -446,6 +452,141 @@ private Q_SLOTS:
             QVERIFY(wiped(read_file(at("witness/in"))));
             QVERIFY(wiped(read_file(at("witness/out"))));
         }
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // A job killed outright leaves its temporary directory behind; the next job removes
+    // it (stage files wiped) once its owner is gone, and never one whose owner still runs.
+    void stale_temporary_directories_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("owner has ended") << "ended" << true;
+        QTest::newRow("owner's pid now runs another process") << "reused" << true;
+        QTest::newRow("owner still runs") << "running" << false;
+        QTest::newRow("no owner in the name") << "unnamed" << false;
+        QTest::newRow("another user's") << "other user" << false;
+        QTest::newRow("a link named like one") << "link" << false;
+    }
+    void stale_temporary_directories()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const long long me = QCoreApplication::applicationPid();
+        const QString owner = kind == "ended"     ? QStringLiteral("%1.%2").arg(ended).arg(process_start_time(me))
+                              : kind == "reused"  ? QStringLiteral("%1.%2").arg(me).arg(process_start_time(me) + 1)
+                              : kind == "unnamed" ? QString()
+                                                  : QStringLiteral("%1.%2").arg(me).arg(process_start_time(me));
+        const QString stale = kind == "link"
+                                  ? at(QStringLiteral("tmp/vexmoor_%1.1_Ab12Cd").arg(ended))
+                                  : at("tmp/vexmoor_" + (owner.isEmpty() ? QString() : owner + '_') + "Ab12Cd");
+        const QString real_dir = kind == "link" ? at("elsewhere") : stale;
+        write_file(real_dir + "/Payload.zip", random_bytes(3000));
+        QDir().mkpath(at("witness"));
+        QVERIFY(::link(QFile::encodeName(real_dir + "/Payload.zip").constData(),
+                       QFile::encodeName(at("witness/zip")).constData()) == 0);
+        if (kind == "link")
+            QVERIFY(QFile::link(real_dir, stale));
+        if (kind == "other user")
+            QVERIFY(::chown(QFile::encodeName(stale).constData(), 65534, 65534) == 0);
+
+        const JobLog log = run_job("encrypt", {.sources = {at("missing")}, .password = PASSWORD, .output = at("c.png")});
+        QCOMPARE(log.failed.size(), 1);
+        QCOMPARE(!QFileInfo(stale).exists() && !QFileInfo(stale).isSymLink(), removed);
+        const QByteArray witness = read_file(at("witness/zip"));
+        QCOMPARE(witness.count('\0') == witness.size(), removed);
+        if (kind == "link")
+            QVERIFY(QFileInfo::exists(real_dir + "/Payload.zip"));
+    }
+
+    // The real thing: a job process killed with SIGKILL mid-seal, then a new job.
+    void temporary_directory_of_a_killed_job_is_removed_by_the_next()
+    {
+        write_file(at("src/a.txt"), "a");
+        QDir().mkpath(at("witness"));
+        {
+            write_script(at("bin"), "openssl", "echo $$ > '" + at("witness/openssl.pid").toUtf8() + "'; exec sleep 30");
+            const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"cat", "sleep"}));
+            const pid_t job = ::fork();
+            if (job == 0) {
+                run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("c.png")});
+                ::_exit(0);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(job_temp_dirs().size(), 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!read_file(at("witness/openssl.pid")).isEmpty(), 10000);
+            ::kill(job, SIGKILL);
+            ::waitpid(job, nullptr, 0);
+            ::kill(pid_t(read_file(at("witness/openssl.pid")).trimmed().toInt()), SIGKILL);  // orphaned
+            QVERIFY(job_temp_dirs().first().startsWith(QStringLiteral("vexmoor_%1.").arg(job)));
+        }
+
+        const JobLog log = run_job("encrypt", {.sources = {at("missing")}, .password = PASSWORD, .output = at("c.png")});
+        QCOMPARE(log.failed.size(), 1);
+        QCOMPARE(job_temp_dirs(), QStringList());
+    }
+
+    // TMPDIR naming something that is not a directory must not send the stages elsewhere.
+    void unusable_tmpdir_is_named_data()
+    {
+        QTest::addColumn<QString>("tmpdir");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing-tmp" << "No such file or directory";
+        QTest::newRow("a file") << "file-tmp" << "Not a directory";
+    }
+    void unusable_tmpdir_is_named()
+    {
+        QFETCH(QString, tmpdir);
+        QFETCH(QString, reason);
+        write_file(at("src/a.txt"), "a");
+        write_file(at("file-tmp"), "not a directory");
+        const ScopedEnv env("TMPDIR", QFile::encodeName(at(tmpdir)));
+        const JobLog log = run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("c.png")});
+        QCOMPARE(log.failed,
+                 QStringList{"The temporary directory named by TMPDIR cannot be used: " + reason + ": " + at(tmpdir)});
+        QVERIFY(!QFileInfo::exists(at("c.png")));
+    }
+
+    // File-system failures say what the system said, and where.
+    void file_system_failures_carry_the_reason_and_path()
+    {
+        write_file(at("src/a.txt"), "a");
+        QDir().mkpath(at("witness"));
+        write_script(at("bin"), "openssl",
+                     "d=$(dirname \"$9\"); mkdir \"$d/locked\"; : > \"$d/locked/x\"; chmod 500 \"$d/locked\"; "
+                     "echo \"$d\" > '" + at("witness/dir").toUtf8() + "'; exit 1");
+        const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"cat", "dirname", "mkdir", "chmod"}));
+        JobLog log;
+        {
+            const PermissionsEnforced as_a_user;
+            log = run_job("encrypt", {.sources = {at("src")}, .password = PASSWORD, .output = at("c.png")});
+        }
+        const QString dir = QString::fromUtf8(read_file(at("witness/dir")).trimmed());
+        QCOMPARE(log.failed,
+                 QStringList{"Unable to remove temporary directory: Permission denied: " + dir + "/locked/x"});
+        ::chmod(QFile::encodeName(dir + "/locked").constData(), 0700);
+        QVERIFY(QDir(dir).removeRecursively());
+    }
+
+    // A disk that fills up during recovery (here a file size limit) names the file.
+    void recover_onto_a_full_disk()
+    {
+        write_file(at("src/big.txt"), QByteArray(2 * 1024 * 1024, 'z'));  // small once compressed
+        const QString carrier = sealed({at("src")});
+        const auto saved_handler = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 1024 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        const JobLog log = run_job("decrypt", {.password = PASSWORD, .input_file = carrier, .extract_dir = at("out")});
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, saved_handler);
+        QCOMPARE(log.failed, QStringList{"ZIP unlock/extraction failed: File too large: " + at("out/src/big.txt")});
+        QCOMPARE(entries_in(at("out/src")), QStringList());
         QCOMPARE(job_temp_dirs(), QStringList());
     }
 
