@@ -4,7 +4,7 @@
 #include "app/resource_path.h"
 #include "jobs/worker.h"
 #include "ui/panel_widgets.h"
-#include "ui/stem.h"
+#include "app/stem.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "pipeline/openssl_envelope.h"
 #include "pipeline/file_system.h"
 #include "ui/panel_widgets.h"
-#include "ui/stem.h"
+#include "app/stem.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/stem.h"
+#include "app/stem.h"
 
 QString path_stem(const QString &path)
 {
