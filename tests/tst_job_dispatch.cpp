@@ -128,6 +128,41 @@ private Q_SLOTS:
             "ERROR: Unable to decrypt. The password may be incorrect or the file may be damaged."));
     }
 
+    // One job per kind at a time: a second press while one runs only warns.
+    void a_second_press_while_a_job_runs_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("seal") << "encrypt" << "A seal job is already running.";
+        QTest::newRow("recover") << "decrypt" << "A recover job is already running.";
+    }
+    void a_second_press_while_a_job_runs()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, warning);
+        WindowFixture f;
+        write_script(f.at("bin"), "openssl", "sleep 2; exit 1");
+        const ScopedEnv path("PATH", path_with_only(f.at("bin"), f.at("links"), {"sleep", "cat"}));
+        write_file(f.at("src.txt"), "x");
+        fill_seal(f, {f.at("src.txt")}, f.at("c.png"));
+        f.w->dec_input->setText(f.at("src.txt"));
+        f.w->dec_pw->setText("pw");
+        f.w->dec_output->setText(f.at("out"));
+        const auto press = [&] { mode == "encrypt" ? f.w->encrypt() : f.w->decrypt(); };
+        press();
+        Worker *first = f.w->worker;
+        press();
+        QCOMPARE(f.w->worker, first);
+        QCOMPARE(f.w->live_workers().size(), size_t(1));
+        QCOMPARE(f.shown_kinds(), QStringList{"warning"});
+        QCOMPARE(f.dialogs->shown[0].text, warning);
+        QVERIFY(f.wait_for_job());
+        // Once it has ended, the next press starts a new job.
+        press();
+        QVERIFY(f.w->worker != first);
+        QVERIFY(f.wait_for_job());
+    }
+
     // Closing the window mid-seal stops the job: no temporary directory, no carrier,
     // the file that was at the output path stays.
     void closing_during_a_seal()

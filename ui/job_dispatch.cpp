@@ -56,6 +56,14 @@ void Vexmoor::_run_worker(const QString &mode, const WorkerInputs &inputs)
     status->setText("WORKING  //  KEEP HANDS INSIDE THE VAULT");
 }
 
+bool Vexmoor::_job_running(const QString &mode) const
+{
+    const bool seal = mode == "encrypt";
+    return std::any_of(_live_workers.begin(), _live_workers.end(), [&](Worker *w) {
+        return (w->mode == "encrypt") == seal && !_settled_workers.contains(w);
+    });
+}
+
 void Vexmoor::_on_worker_thread_finished(Worker *finished)
 {
     if (finished == worker) {

@@ -93,6 +93,8 @@ void Vexmoor::choose_extract_dir()
 
 void Vexmoor::decrypt()
 {
+    if (_job_running("decrypt"))
+        return _warn("A recover job is already running.");
     const QString input = dec_input->text().trimmed();
     const QString extract_dir = dec_output->text().trimmed();
     const QString password = dec_pw->text();

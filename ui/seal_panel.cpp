@@ -238,6 +238,9 @@ void Vexmoor::choose_output()
 
 void Vexmoor::encrypt()
 {
+    // A second seal would race the first for the same output.
+    if (_job_running("encrypt"))
+        return _warn("A seal job is already running.");
     const QString password = enc_pw->text();
     const QString repeated = enc_pw2->text();
     if (password.isEmpty())

@@ -86,6 +86,8 @@ private:
     // Creates the Output directory; reports a failure through _warn and returns false.
     bool _ensure_output_directory();
     void _on_worker_thread_finished(Worker *finished);
+    // Whether a job of the seal ("encrypt") or recover kind has not ended yet.
+    bool _job_running(const QString &mode) const;
 
     std::unique_ptr<Dialogs> _dialogs;
     std::vector<Worker *> _live_workers;     // owned; deleted once settled and replaced
