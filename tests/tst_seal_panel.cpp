@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -141,15 +143,46 @@ private Q_SLOTS:
         QCOMPARE(f.shown_kinds(), QStringList{"warning"});
         QVERIFY2(f.dialogs->shown[0].text.contains("Too many levels of symbolic links"),
                  qPrintable(f.dialogs->shown[0].text));
+    }
 
-        write_file(f.at("app"), "a file where the app directory should be");
-        f.w->_add_sources({f.at("ok.txt")});
-        QCOMPARE(f.shown_kinds(), (QStringList{"warning", "warning"}));
-        QVERIFY(f.dialogs->shown[1].text.startsWith("Unable to create Output directory:\n" + f.output_dir()));
-        QCOMPARE(f.w->enc_output->text(), QString());
-        f.w->choose_output();
-        f.w->open_output_directory();
-        QCOMPARE(f.shown_kinds(), (QStringList{"warning", "warning", "warning", "warning"}));
+    // Installed where the user cannot write: the warning stays, and carriers still get a
+    // place, the home directory, both for the default name and for the save dialog.
+    void unmakeable_output_directory_falls_back_to_home_data()
+    {
+        QTest::addColumn<bool>("app_dir_is_a_file");
+        QTest::newRow("read-only application directory") << false;
+        QTest::newRow("a file where the application directory should be") << true;
+    }
+    void unmakeable_output_directory_falls_back_to_home()
+    {
+        QFETCH(bool, app_dir_is_a_file);
+        WindowFixture f;
+        const ScopedEnv home("HOME", QFile::encodeName(f.at("home")));
+        write_file(f.at("ok.txt"), "x");
+        if (app_dir_is_a_file)
+            write_file(f.at("app"), "a file where the app directory should be");
+        else
+            QDir().mkpath(f.at("app"));
+        ::chmod(QFile::encodeName(f.at("app")).constData(), 0555);
+        const QString output_warning = "Unable to create Output directory:\n" + f.output_dir();
+        {
+            const PermissionsEnforced as_a_user;
+            f.w->_add_sources({f.at("ok.txt")});
+            QCOMPARE(f.shown_kinds(), QStringList{"warning"});
+            QVERIFY(f.dialogs->shown[0].text.startsWith(output_warning));
+            QCOMPARE(f.w->enc_output->text(), f.at("home/ok_Vexmoor.png"));
+
+            f.w->enc_output->clear();
+            f.dialogs->save_file_name_answers << f.at("home/chosen.png");
+            f.w->choose_output();
+            QCOMPARE(f.shown_kinds(), (QStringList{"warning", "warning", "save_file_name"}));
+            QCOMPARE(f.dialogs->shown[2].text, f.at("home/Vexmoor_Output.png"));
+            QCOMPARE(f.w->enc_output->text(), f.at("home/chosen.png"));
+
+            f.w->open_output_directory();
+            QCOMPARE(f.shown_kinds().last(), QString("warning"));
+        }
+        ::chmod(QFile::encodeName(f.at("app")).constData(), 0755);
     }
 
     void save_dialog_appends_png_data()

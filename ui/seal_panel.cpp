@@ -162,10 +162,8 @@ void Vexmoor::_add_sources(const QStringList &paths)
         }
     }
     if (sources->count() > 0 && enc_output->text().isEmpty()) {
-        if (!_ensure_output_directory())
-            return;
         const QString stem = path_stem(QDir::fromNativeSeparators(sources->item(0)->text()));
-        enc_output->setText(QDir::toNativeSeparators(resource_path({OUTPUT_DIRNAME, stem + "_Vexmoor.png"})));
+        enc_output->setText(QDir::toNativeSeparators(_carrier_directory() + '/' + stem + "_Vexmoor.png"));
     }
 }
 
@@ -188,6 +186,13 @@ bool Vexmoor::_ensure_output_directory()
         return true;
     _warn(QStringLiteral("Unable to create Output directory:\n%1\n\n%2").arg(QDir::toNativeSeparators(dir), system_text(ec)));
     return false;
+}
+
+QString Vexmoor::_carrier_directory()
+{
+    // Without an Output directory (an application folder the user cannot write), carriers
+    // still need a home: the warning has said why it is not Output.
+    return _ensure_output_directory() ? resource_path({OUTPUT_DIRNAME}) : QDir::homePath();
 }
 
 void Vexmoor::open_output_directory()
@@ -222,12 +227,9 @@ void Vexmoor::open_output_directory()
 
 void Vexmoor::choose_output()
 {
-    if (!_ensure_output_directory())
-        return;
+    const QString directory = _carrier_directory();
     const QString typed = enc_output->text().trimmed();
-    const QString start = typed.isEmpty()
-                              ? QDir::toNativeSeparators(resource_path({OUTPUT_DIRNAME, "Vexmoor_Output.png"}))
-                              : typed;
+    const QString start = typed.isEmpty() ? QDir::toNativeSeparators(directory + "/Vexmoor_Output.png") : typed;
     QString chosen = _dialogs->save_file_name(this, "Save Vexmoor carrier", start, "Vexmoor PNG Carrier (*.png)");
     if (chosen.isEmpty())
         return;

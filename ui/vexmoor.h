@@ -85,6 +85,8 @@ public:
 private:
     // Creates the Output directory; reports a failure through _warn and returns false.
     bool _ensure_output_directory();
+    // The Output directory, created if missing; the home directory when it cannot be.
+    QString _carrier_directory();
     void _on_worker_thread_finished(Worker *finished);
     // Whether a job of the seal ("encrypt") or recover kind has not ended yet.
     bool _job_running(const QString &mode) const;
