@@ -7,7 +7,7 @@ QWidget *Vexmoor::_about_tab()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *view = new QTextEdit;
+    auto *view = intel_view = new QTextEdit;
     view->setReadOnly(true);
     view->setHtml(QStringLiteral(
         "<h2>Vexmoor Security Pipeline</h2>"

@@ -117,6 +117,7 @@ void Vexmoor::_build_ui()
     status = new QLabel(QStringLiteral("\u25CF SYSTEM ARMED  //  AWAITING TARGET ACQUISITION"));
     status->setObjectName("status");
     layout->addWidget(status, 0);
+    _wire_keyboard_and_accessibility();
 }
 
 void Vexmoor::_warn(const QString &msg)

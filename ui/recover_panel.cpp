@@ -61,10 +61,10 @@ QWidget *Vexmoor::_decrypt_tab()
     dec_log->setMaximumHeight(150);
     layout->addWidget(dec_log);
 
-    auto *execute = new QPushButton(QStringLiteral("\u26A1 EXECUTE // RECOVER THE DROSK \u26A1"));
-    execute->setObjectName("primary");
-    connect(execute, &QPushButton::clicked, this, &Vexmoor::decrypt);
-    layout->addWidget(execute);
+    dec_execute = new QPushButton(QStringLiteral("\u26A1 EXECUTE // RECOVER THE DROSK \u26A1"));
+    dec_execute->setObjectName("primary");
+    connect(dec_execute, &QPushButton::clicked, this, &Vexmoor::decrypt);
+    layout->addWidget(dec_execute);
     layout->addStretch(1);
     return page;
 }

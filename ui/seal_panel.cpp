@@ -120,10 +120,10 @@ QWidget *Vexmoor::_encrypt_tab()
     enc_log->setMaximumHeight(120);
     layout->addWidget(enc_log);
 
-    auto *execute = new QPushButton(QStringLiteral("\u26A1 EXECUTE // SEAL THE DROSK \u26A1"));
-    execute->setObjectName("primary");
-    connect(execute, &QPushButton::clicked, this, &Vexmoor::encrypt);
-    layout->addWidget(execute);
+    enc_execute = new QPushButton(QStringLiteral("\u26A1 EXECUTE // SEAL THE DROSK \u26A1"));
+    enc_execute->setObjectName("primary");
+    connect(enc_execute, &QPushButton::clicked, this, &Vexmoor::encrypt);
+    layout->addWidget(enc_execute);
     auto *open_dir = new QPushButton(QStringLiteral("\u25A3 OPEN OUTPUT DIRECTORY"));
     connect(open_dir, &QPushButton::clicked, this, &Vexmoor::open_output_directory);
     layout->addWidget(open_dir);

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
+class QPushButton;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
@@ -21,7 +22,7 @@ struct WorkerInputs;
 
 // The program's only window. Its methods are spread over one file per area:
 // main_window.cpp (frame, ticker, warnings), theme.cpp, seal_panel.cpp,
-// recover_panel.cpp, intel_panel.cpp and job_dispatch.cpp.
+// recover_panel.cpp, intel_panel.cpp, job_dispatch.cpp and keyboard_and_accessibility.cpp.
 class Vexmoor : public QMainWindow {
     Q_OBJECT
 
@@ -50,9 +51,13 @@ public:
     QProgressBar *dec_progress = nullptr;
     QTextEdit *dec_log = nullptr;
     QLabel *status = nullptr;
+    QPushButton *enc_execute = nullptr;
+    QPushButton *dec_execute = nullptr;
+    QTextEdit *intel_view = nullptr;
     QTimer *fx_timer = nullptr;
 
     void _build_ui();
+    void _wire_keyboard_and_accessibility();
     QWidget *_encrypt_tab();
     QWidget *_decrypt_tab();
     QWidget *_about_tab();
