@@ -9,7 +9,7 @@ QWidget *Vexmoor::_about_tab()
     auto *layout = new QVBoxLayout(page);
     auto *view = intel_view = new QTextEdit;
     view->setReadOnly(true);
-    view->setHtml(QStringLiteral(
+    view->setHtml(tr(
         "<h2>Vexmoor Security Pipeline</h2>"
         "<p><b>Layer 1:</b> selected files/directories are packed into an AES-256 encrypted ZIP using WinZip AES.</p>"
         "<p><b>Layer 2:</b> the complete ZIP byte stream is encrypted again with OpenSSL AES-256-CBC using PBKDF2, "

@@ -53,7 +53,7 @@ void Vexmoor::_run_worker(const QString &mode, const WorkerInputs &inputs)
     // Queued behind the job's last report, so the Worker outlives every delivery.
     connect(job, &QThread::finished, this, [this, job] { _on_worker_thread_finished(job); });
     job->start();
-    status->setText("WORKING  //  KEEP HANDS INSIDE THE VAULT");
+    status->setText(tr("WORKING  //  KEEP HANDS INSIDE THE VAULT"));
 }
 
 bool Vexmoor::_job_running(const QString &mode) const
@@ -85,19 +85,19 @@ void Vexmoor::_on_progress(const QString &mode, int pct, const QString &msg)
 
 void Vexmoor::_on_done(const QString &mode, const QString &path)
 {
-    status->setText("COMPLETE");
+    status->setText(tr("COMPLETE"));
     if (mode == "encrypt") {
-        append_line(enc_log, "\nVEXMOOR OUTPUT: " + path);
-        _dialogs->information(this, APP_NAME, "Vexmoor carrier sealed successfully:\n" + path);
+        append_line(enc_log, tr("\nVEXMOOR OUTPUT: ") + path);
+        _dialogs->information(this, APP_NAME, tr("Vexmoor carrier sealed successfully:\n") + path);
     } else {
-        append_line(dec_log, "\nRECOVERED TO: " + path);
-        _dialogs->information(this, APP_NAME, "Archive recovered successfully:\n" + path);
+        append_line(dec_log, tr("\nRECOVERED TO: ") + path);
+        _dialogs->information(this, APP_NAME, tr("Archive recovered successfully:\n") + path);
     }
 }
 
 void Vexmoor::_on_fail(const QString &mode, const QString &msg)
 {
-    status->setText("FAILED");
-    append_line(mode == "encrypt" ? enc_log : dec_log, "\nERROR: " + msg);
-    _dialogs->critical(this, "Vexmoor Error", msg);
+    status->setText(tr("FAILED"));
+    append_line(mode == "encrypt" ? enc_log : dec_log, tr("\nERROR: ") + msg);
+    _dialogs->critical(this, tr("Vexmoor Error"), msg);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString TELEMETRY_IDLE =
-    QStringLiteral("[ CRYPTO CORE: ONLINE ]   [ OPENSSL: LINKED ]   [ VAULT: STANDBY ]");
+const char *const TELEMETRY_IDLE =
+    QT_TRANSLATE_NOOP("Vexmoor", "[ CRYPTO CORE: ONLINE ]   [ OPENSSL: LINKED ]   [ VAULT: STANDBY ]");
 
 const QString PULSE_GLYPHS[4] = {
     QStringLiteral("\u25B0\u25B1\u25B1\u25B1"),
@@ -41,7 +41,7 @@ QWidget *scrollable(QWidget *page)
 Vexmoor::Vexmoor()
     : _dialogs(std::make_unique<QtDialogs>())
 {
-    setWindowTitle(APP_NAME + ' ' + APP_VERSION + QStringLiteral(" // SECURED CUSTOM ARCHIVE CREATOR"));
+    setWindowTitle(APP_NAME + ' ' + APP_VERSION + tr(" // SECURED CUSTOM ARCHIVE CREATOR"));
     resize(1180, 820);
     setMinimumSize(980, 700);
 
@@ -73,7 +73,7 @@ void Vexmoor::_build_ui()
     hero_layout->setContentsMargins(18, 16, 20, 16);
     hero_layout->setSpacing(18);
 
-    logo = new QLabel("VK");
+    logo = new QLabel(tr("VK"));
     logo->setObjectName("logo");
     logo->setAlignment(Qt::AlignCenter);
     logo->setFixedSize(112, 112);
@@ -84,15 +84,15 @@ void Vexmoor::_build_ui()
 
     auto *title_block = new QVBoxLayout;
     title_block->setSpacing(3);
-    auto *title = new QLabel("VEXMOOR");
+    auto *title = new QLabel(tr("VEXMOOR"));
     title->setObjectName("title");
-    auto *subtitle = new QLabel("SECURED CUSTOM ARCHIVE CREATOR  //  BLACK-SITE PAYLOAD CONTAINMENT");
+    auto *subtitle = new QLabel(tr("SECURED CUSTOM ARCHIVE CREATOR  //  BLACK-SITE PAYLOAD CONTAINMENT"));
     subtitle->setObjectName("subtitle");
     auto *hero_code =
-        new QLabel("ACQUIRE TARGETS  >  BUILD AES-256 PAYLOAD  >  SCRAMBLE CONTAINER  >  SEAL .K2L");
+        new QLabel(tr("ACQUIRE TARGETS  >  BUILD AES-256 PAYLOAD  >  SCRAMBLE CONTAINER  >  SEAL .K2L"));
     hero_code->setObjectName("heroCode");
     hero_code->setWordWrap(true);
-    telemetry = new QLabel(TELEMETRY_IDLE);
+    telemetry = new QLabel(tr(TELEMETRY_IDLE));
     telemetry->setObjectName("telemetry");
     title_block->addWidget(title);
     title_block->addWidget(subtitle);
@@ -100,7 +100,7 @@ void Vexmoor::_build_ui()
     title_block->addWidget(telemetry);
     hero_layout->addLayout(title_block, 1);
 
-    auto *badge = new QLabel("AES\n256");
+    auto *badge = new QLabel(tr("AES\n256"));
     badge->setObjectName("cipherBadge");
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(78, 78);
@@ -108,16 +108,17 @@ void Vexmoor::_build_ui()
     layout->addWidget(hero, 0);
 
     tabs = new QTabWidget;
-    tabs->addTab(scrollable(_encrypt_tab()), "SEAL DROSK");
-    tabs->addTab(scrollable(_decrypt_tab()), "RECOVER DROSK");
-    tabs->addTab(_about_tab(), "INTEL");
+    tabs->addTab(scrollable(_encrypt_tab()), tr("SEAL DROSK"));
+    tabs->addTab(scrollable(_decrypt_tab()), tr("RECOVER DROSK"));
+    tabs->addTab(_about_tab(), tr("INTEL"));
     tabs->setCurrentIndex(0);
     layout->addWidget(tabs, 1);
 
-    status = new QLabel(QStringLiteral("\u25CF SYSTEM ARMED  //  AWAITING TARGET ACQUISITION"));
+    status = new QLabel(tr("\u25CF SYSTEM ARMED  //  AWAITING TARGET ACQUISITION"));
     status->setObjectName("status");
     layout->addWidget(status, 0);
     _wire_keyboard_and_accessibility();
+    _accept_dropped_files();
 }
 
 void Vexmoor::_warn(const QString &msg)
@@ -135,6 +136,6 @@ void Vexmoor::_start_fx()
 void Vexmoor::_tick_fx()
 {
     _pulse = (_pulse + 1) % 4;
-    telemetry->setText(QStringLiteral("[ CRYPTO CORE: ONLINE ]   [ OPENSSL: LINKED ]   [ SIGNAL: ") +
-                       PULSE_GLYPHS[_pulse] + QStringLiteral(" ]   [ VAULT: STANDBY ]"));
+    telemetry->setText(tr("[ CRYPTO CORE: ONLINE ]   [ OPENSSL: LINKED ]   [ SIGNAL: %1 ]   [ VAULT: STANDBY ]")
+                           .arg(PULSE_GLYPHS[_pulse]));
 }

@@ -64,16 +64,16 @@ QWidget *Vexmoor::_encrypt_tab()
     layout->setSpacing(12);
 
     auto *targets = new QVBoxLayout;
-    targets->addWidget(panel_title("01 // TARGET ACQUISITION"));
+    targets->addWidget(panel_title(tr("01 // TARGET ACQUISITION")));
     auto *buttons = new QHBoxLayout;
     const std::pair<const char *, void (Vexmoor::*)()> actions[] = {
-        {"[+] ACQUIRE FILES", &Vexmoor::add_files},
-        {"[+] ACQUIRE DIRECTORIES", &Vexmoor::add_dirs},
-        {"[-] PURGE SELECTED", &Vexmoor::remove_selected},
-        {"[X] PURGE ALL", &Vexmoor::sources_clear},
+        {QT_TR_NOOP("[+] ACQUIRE FILES"), &Vexmoor::add_files},
+        {QT_TR_NOOP("[+] ACQUIRE DIRECTORIES"), &Vexmoor::add_dirs},
+        {QT_TR_NOOP("[-] PURGE SELECTED"), &Vexmoor::remove_selected},
+        {QT_TR_NOOP("[X] PURGE ALL"), &Vexmoor::sources_clear},
     };
     for (const auto &[text, handler] : actions) {
-        auto *button = new QPushButton(text);
+        auto *button = new QPushButton(tr(text));
         connect(button, &QPushButton::clicked, this, handler);
         buttons->addWidget(button);
     }
@@ -85,14 +85,14 @@ QWidget *Vexmoor::_encrypt_tab()
     layout->addWidget(panel_frame(targets));
 
     auto *credential = new QVBoxLayout;
-    credential->addWidget(panel_title("02 // CIPHER CREDENTIAL"));
+    credential->addWidget(panel_title(tr("02 // CIPHER CREDENTIAL")));
     enc_pw = new QLineEdit;
-    enc_pw->setPlaceholderText("ENTER ENCRYPTION KEY...");
+    enc_pw->setPlaceholderText(tr("ENTER ENCRYPTION KEY..."));
     enc_pw->setEchoMode(QLineEdit::Password);
     enc_pw2 = new QLineEdit;
-    enc_pw2->setPlaceholderText("VERIFY ENCRYPTION KEY...");
+    enc_pw2->setPlaceholderText(tr("VERIFY ENCRYPTION KEY..."));
     enc_pw2->setEchoMode(QLineEdit::Password);
-    show_enc_pw = new QCheckBox("REVEAL KEY MATERIAL");
+    show_enc_pw = new QCheckBox(tr("REVEAL KEY MATERIAL"));
     connect(show_enc_pw, &QCheckBox::toggled, this, [this](bool shown) {
         const auto mode = shown ? QLineEdit::Normal : QLineEdit::Password;
         enc_pw->setEchoMode(mode);
@@ -105,9 +105,9 @@ QWidget *Vexmoor::_encrypt_tab()
 
     auto *destination = new QHBoxLayout;
     enc_output = new QLineEdit;
-    enc_output->setPlaceholderText("FINAL VEXMOOR OUTPUT // encrypted carrier.png");
+    enc_output->setPlaceholderText(tr("FINAL VEXMOOR OUTPUT // encrypted carrier.png"));
     destination->addWidget(enc_output, 1);
-    auto *choose = new QPushButton("SET OUTPUT FILE...");
+    auto *choose = new QPushButton(tr("SET OUTPUT FILE..."));
     connect(choose, &QPushButton::clicked, this, &Vexmoor::choose_output);
     destination->addWidget(choose);
     layout->addWidget(panel_frame(destination));
@@ -120,11 +120,11 @@ QWidget *Vexmoor::_encrypt_tab()
     enc_log->setMaximumHeight(120);
     layout->addWidget(enc_log);
 
-    enc_execute = new QPushButton(QStringLiteral("\u26A1 EXECUTE // SEAL THE DROSK \u26A1"));
+    enc_execute = new QPushButton(tr("\u26A1 EXECUTE // SEAL THE DROSK \u26A1"));
     enc_execute->setObjectName("primary");
     connect(enc_execute, &QPushButton::clicked, this, &Vexmoor::encrypt);
     layout->addWidget(enc_execute);
-    auto *open_dir = new QPushButton(QStringLiteral("\u25A3 OPEN OUTPUT DIRECTORY"));
+    auto *open_dir = new QPushButton(tr("\u25A3 OPEN OUTPUT DIRECTORY"));
     connect(open_dir, &QPushButton::clicked, this, &Vexmoor::open_output_directory);
     layout->addWidget(open_dir);
     layout->addStretch(1);
@@ -133,12 +133,12 @@ QWidget *Vexmoor::_encrypt_tab()
 
 void Vexmoor::add_files()
 {
-    _add_sources(_dialogs->open_file_names(this, "Select files"));
+    _add_sources(_dialogs->open_file_names(this, tr("Select files")));
 }
 
 void Vexmoor::add_dirs()
 {
-    const QString dir = _dialogs->existing_directory(this, "Select directory");
+    const QString dir = _dialogs->existing_directory(this, tr("Select directory"));
     if (!dir.isEmpty())
         _add_sources({dir});
 }
@@ -153,7 +153,7 @@ void Vexmoor::_add_sources(const QStringList &paths)
         try {
             resolved = resolved_path(path);
         } catch (const std::filesystem::filesystem_error &e) {
-            _warn(QStringLiteral("Unable to add %1:\n%2").arg(path, system_text(e.code())));
+            _warn(tr("Unable to add %1:\n%2").arg(path, system_text(e.code())));
             return;
         }
         if (!listed.contains(resolved)) {
@@ -184,7 +184,7 @@ bool Vexmoor::_ensure_output_directory()
     std::filesystem::create_directories(QFile::encodeName(dir).toStdString(), ec);
     if (!ec)
         return true;
-    _warn(QStringLiteral("Unable to create Output directory:\n%1\n\n%2").arg(QDir::toNativeSeparators(dir), system_text(ec)));
+    _warn(tr("Unable to create Output directory:\n%1\n\n%2").arg(QDir::toNativeSeparators(dir), system_text(ec)));
     return false;
 }
 
@@ -217,12 +217,12 @@ void Vexmoor::open_output_directory()
         error = opener.errorString();
 #elif defined(Q_OS_WIN)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(dir)))
-        error = QStringLiteral("The shell could not open the directory.");
+        error = tr("The shell could not open the directory.");
 #else
-    error = QStringLiteral("No supported file manager launcher was found.");
+    error = tr("No supported file manager launcher was found.");
 #endif
     if (!error.isEmpty())
-        _warn(QStringLiteral("Unable to open Output directory:\n%1\n\n%2").arg(dir, error));
+        _warn(tr("Unable to open Output directory:\n%1\n\n%2").arg(dir, error));
 }
 
 void Vexmoor::choose_output()
@@ -230,7 +230,7 @@ void Vexmoor::choose_output()
     const QString directory = _carrier_directory();
     const QString typed = enc_output->text().trimmed();
     const QString start = typed.isEmpty() ? QDir::toNativeSeparators(directory + "/Vexmoor_Output.png") : typed;
-    QString chosen = _dialogs->save_file_name(this, "Save Vexmoor carrier", start, "Vexmoor PNG Carrier (*.png)");
+    QString chosen = _dialogs->save_file_name(this, tr("Save Vexmoor carrier"), start, tr("Vexmoor PNG Carrier (*.png)"));
     if (chosen.isEmpty())
         return;
     if (!chosen.endsWith(".png", Qt::CaseInsensitive))
@@ -242,17 +242,17 @@ void Vexmoor::encrypt()
 {
     // A second seal would race the first for the same output.
     if (_job_running("encrypt"))
-        return _warn("A seal job is already running.");
+        return _warn(tr("A seal job is already running."));
     const QString password = enc_pw->text();
     const QString repeated = enc_pw2->text();
     if (password.isEmpty())
-        return _warn("Password required.");
+        return _warn(tr("Password required."));
     if (password != repeated)
-        return _warn("Password verification does not match.");
+        return _warn(tr("Password verification does not match."));
     if (const QString refusal = password_refusal(password); !refusal.isEmpty())
         return _warn(refusal);
     if (password.toUcs4().size() < 8 &&
-        _dialogs->question(this, "Weak password", "This password is shorter than 8 characters. Continue anyway?") !=
+        _dialogs->question(this, tr("Weak password"), tr("This password is shorter than 8 characters. Continue anyway?")) !=
             QMessageBox::Yes)
         return;
 
@@ -261,16 +261,16 @@ void Vexmoor::encrypt()
         rows << sources->item(row)->text();
     const QString output = enc_output->text().trimmed();
     if (rows.isEmpty() || output.isEmpty())
-        return _warn("Select at least one source and a final Vexmoor output file.");
+        return _warn(tr("Select at least one source and a final Vexmoor output file."));
 
     struct stat st {};
     if (::stat(QFile::encodeName(output).constData(), &st) == 0) {
-        if (_dialogs->question(this, "Overwrite Vexmoor carrier?",
-                               QStringLiteral("%1 already exists. Replace it?").arg(last_component(output))) !=
+        if (_dialogs->question(this, tr("Overwrite Vexmoor carrier?"),
+                               tr("%1 already exists. Replace it?").arg(last_component(output))) !=
             QMessageBox::Yes)
             return;
     } else if (errno != ENOENT && errno != ENOTDIR) {
-        return _warn(QStringLiteral("Unable to check the output file:\n%1\n\n%2")
+        return _warn(tr("Unable to check the output file:\n%1\n\n%2")
                          .arg(output, system_error_text(errno)));
     }
 

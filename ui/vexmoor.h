@@ -9,6 +9,10 @@
 #include "ui/dialogs.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -22,7 +26,8 @@ struct WorkerInputs;
 
 // The program's only window. Its methods are spread over one file per area:
 // main_window.cpp (frame, ticker, warnings), theme.cpp, seal_panel.cpp,
-// recover_panel.cpp, intel_panel.cpp, job_dispatch.cpp and keyboard_and_accessibility.cpp.
+// recover_panel.cpp, intel_panel.cpp, job_dispatch.cpp, keyboard_and_accessibility.cpp and
+// drop_and_open.cpp (dropped files, files given on the command line).
 class Vexmoor : public QMainWindow {
     Q_OBJECT
 
@@ -70,6 +75,11 @@ public:
     void open_output_directory();
     void choose_output();
     void choose_k2l();
+    // Takes a carrier as if chosen in the Recover page's open dialog.
+    void _take_carrier(const QString &chosen);
+    // The files a desktop's "Open with" passes: carriers go to the Recover page (the
+    // first one), anything else to the Seal sources.
+    void open_paths(const QStringList &paths);
     void choose_extract_dir();
     void encrypt();
     void decrypt();
@@ -87,7 +97,20 @@ public:
     // Workers whose thread may still run or whose last reports are still queued.
     std::vector<Worker *> live_workers() const { return _live_workers; }
 
+protected:
+    // Files and folders dropped on the Seal page become sources; a file dropped on the
+    // Recover page becomes its carrier. Fields pass their drops here too (eventFilter).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Local paths of a drop that this page takes; empty when it takes none.
+    QStringList _droppable_paths(const QMimeData *data) const;
+    void _take_drop(const QStringList &paths);
+    void _accept_dropped_files();
+
     // Creates the Output directory; reports a failure through _warn and returns false.
     bool _ensure_output_directory();
     // The Output directory, created if missing; the home directory when it cannot be.
