@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStandardPaths>
 
 namespace {
 
@@ -44,8 +45,11 @@ QString resolve_resource_path(const ResourceLocations &where, const QStringList 
         return QDir(where.source_dir).absoluteFilePath(relative);
 
     const QString beside_executable = QDir(where.app_dir).absoluteFilePath(relative);
-    if (!parts.isEmpty() && parts.first() == OUTPUT_DIRNAME)
+    if (!parts.isEmpty() && parts.first() == OUTPUT_DIRNAME) {
+        if (!where.per_user_output_dir.isEmpty())
+            return QDir(where.per_user_output_dir).absoluteFilePath(QStringList(parts.mid(1)).join('/'));
         return beside_executable;
+    }
     if (QFileInfo::exists(beside_executable))
         return beside_executable;
     return QDir(where.packaged_resource_dir).absoluteFilePath(relative);
@@ -55,8 +59,15 @@ ResourceLocations locations_for_executable(const QString &executable_path)
 {
     ResourceLocations where;
     where.app_dir = QFileInfo(canonical_or_absolute(executable_path)).absolutePath();
+#ifdef VEXMOOR_SYSTEM_RESOURCE_DIR
+    // A system install keeps its resources under share/, and carriers in the user's documents.
+    where.packaged_resource_dir = QStringLiteral(VEXMOOR_SYSTEM_RESOURCE_DIR);
+    where.per_user_output_dir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absoluteFilePath(APP_NAME);
+#else
     // An installed app folder keeps its resources beside the executable.
     where.packaged_resource_dir = where.app_dir;
+#endif
     where.source_dir = canonical_or_absolute(QStringLiteral(VEXMOOR_SOURCE_DIR));
     where.packaged = !lies_within(where.app_dir, canonical_or_absolute(QStringLiteral(VEXMOOR_BUILD_DIR)));
     return where;

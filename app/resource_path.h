@@ -12,10 +12,14 @@ struct ResourceLocations {
     QString packaged_resource_dir;  ///< where installed resources lie
     QString source_dir;             ///< the program's source tree (unpackaged runs)
     bool packaged = true;
+    /// A system-wide install (bin/, share/) cannot write beside its executable: its
+    /// Output directory is this per-user one instead. Empty for an app folder.
+    QString per_user_output_dir;
 };
 
 // The lookup rule itself, as a pure function of the locations: "Output" as first
-// component always names the application directory's Output; other resources are
+// component always names the application directory's Output (a system install's
+// per-user Output directory); other resources are
 // taken from beside the executable when present, else from the packaged directory.
 QString resolve_resource_path(const ResourceLocations &where, const QStringList &parts);
 

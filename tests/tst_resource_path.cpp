@@ -31,30 +31,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("existing");  // entries made below the fixture root
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("expected");      // relative to the fixture root
+        QTest::addColumn<bool>("system_install");   // Output in the user's documents ("docs")
 
         const QStringList icon = {"assets", "images", "icon.png"};
         QTest::newRow("image beside the executable wins over the packaged one")
             << true << QStringList{"app/assets/images/icon.png", "res/assets/images/icon.png"} << icon
-            << "app/assets/images/icon.png";
+            << "app/assets/images/icon.png" << false;
         QTest::newRow("image only in the packaged resource directory")
-            << true << QStringList{"res/assets/images/icon.png"} << icon << "res/assets/images/icon.png";
+            << true << QStringList{"res/assets/images/icon.png"} << icon << "res/assets/images/icon.png" << false;
         QTest::newRow("no image anywhere gives the packaged path")
-            << true << QStringList{} << icon << "res/assets/images/icon.png";
+            << true << QStringList{} << icon << "res/assets/images/icon.png" << false;
         QTest::newRow("a directory beside the executable counts as an entry")
-            << true << QStringList{"app/assets/images/icon.png/"} << icon << "app/assets/images/icon.png";
+            << true << QStringList{"app/assets/images/icon.png/"} << icon << "app/assets/images/icon.png" << false;
         QTest::newRow("Output is beside the executable even when missing")
-            << true << QStringList{"res/Output/"} << QStringList{"Output"} << "app/Output";
+            << true << QStringList{"res/Output/"} << QStringList{"Output"} << "app/Output" << false;
         QTest::newRow("Output with more components")
-            << true << QStringList{} << QStringList{"Output", "x.png"} << "app/Output/x.png";
+            << true << QStringList{} << QStringList{"Output", "x.png"} << "app/Output/x.png" << false;
         QTest::newRow("output in other letter case is an ordinary resource")
-            << true << QStringList{} << QStringList{"output"} << "res/output";
+            << true << QStringList{} << QStringList{"output"} << "res/output" << false;
         QTest::newRow("OUTPUT beside the executable is found as a resource")
-            << true << QStringList{"app/OUTPUT/"} << QStringList{"OUTPUT"} << "app/OUTPUT";
+            << true << QStringList{"app/OUTPUT/"} << QStringList{"OUTPUT"} << "app/OUTPUT" << false;
         QTest::newRow("unpackaged run takes the image from the source tree")
             << false << QStringList{"app/assets/images/icon.png", "res/assets/images/icon.png"} << icon
-            << "src/assets/images/icon.png";
+            << "src/assets/images/icon.png" << false;
         QTest::newRow("unpackaged run puts Output in the source tree")
-            << false << QStringList{"app/Output/"} << QStringList{"Output"} << "src/Output";
+            << false << QStringList{"app/Output/"} << QStringList{"Output"} << "src/Output" << false;
+        QTest::newRow("system install: Output in the user's documents")
+            << true << QStringList{"app/Output/"} << QStringList{"Output"} << "docs" << true;
+        QTest::newRow("system install: a carrier's default place")
+            << true << QStringList{} << QStringList{"Output", "x.png"} << "docs/x.png" << true;
+        QTest::newRow("system install: the image from share/")
+            << true << QStringList{"res/assets/images/icon.png"} << icon << "res/assets/images/icon.png" << true;
     }
 
     void lookup_rules()
@@ -63,10 +70,12 @@ private Q_SLOTS:
         QFETCH(QStringList, existing);
         QFETCH(QStringList, parts);
         QFETCH(QString, expected);
+        QFETCH(bool, system_install);
 
         QTemporaryDir root;
         make_tree(root.path(), existing);
-        const ResourceLocations where{root.filePath("app"), root.filePath("res"), root.filePath("src"), packaged};
+        const ResourceLocations where{root.filePath("app"), root.filePath("res"), root.filePath("src"), packaged,
+                                      system_install ? root.filePath("docs") : QString()};
         const QString before = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(',');
 
         QCOMPARE(resolve_resource_path(where, parts), root.filePath(expected));

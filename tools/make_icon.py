@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Draws the carrier image, assets/images/icon.png: a green hexagon emblem with a
 chevron "V" on a dark rounded tile. Pure Python (zlib only), so it runs anywhere and
-always gives the same bytes. The file ends exactly with its IEND chunk."""
+always gives the same bytes. The file ends exactly with its IEND chunk.
+
+  make_icon.py [TARGET]                 the carrier image (128 x 128)
+  make_icon.py --size N TARGET          the same design at N x N (desktop icons)
+  make_icon.py --svg TARGET             the same design as a scalable SVG"""
 import math
 import pathlib
 import struct
@@ -71,17 +75,18 @@ def shade(x, y):
     return r, g, b, a
 
 
-def render():
+def render(size):
     rows = []
     step = 1 / SAMPLES
-    for py in range(SIZE):
+    scale = SIZE / size  # the design is drawn in a 128-pixel square
+    for py in range(size):
         row = bytearray([0])  # filter type: none
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x = px + (sx + 0.5) * step - SIZE / 2
-                    y = py + (sy + 0.5) * step - SIZE / 2
+                    x = (px + (sx + 0.5) * step) * scale - SIZE / 2
+                    y = (py + (sy + 0.5) * step) * scale - SIZE / 2
                     for i, v in enumerate(shade(x, y)):
                         acc[i] += v
             n = SAMPLES * SAMPLES
@@ -97,15 +102,43 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def png_bytes():
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(), 9))
+def png_bytes(size=SIZE):
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(size), 9))
             + chunk(b"IEND", b""))
 
 
+def svg_text():
+    """The same shapes as shade() draws, as vectors in the 128-unit square."""
+    hexagon_points = " ".join(
+        f"{64 + 46 * math.sin(math.radians(a)):.3f},{64 - 46 * math.cos(math.radians(a)):.3f}"
+        for a in range(0, 360, 60))
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">
+  <rect x="2" y="2" width="124" height="124" rx="20" fill="#050a0b"/>
+  <rect x="3.75" y="3.75" width="120.5" height="120.5" rx="18.25" fill="none" stroke="#00ff88" stroke-width="3.5"/>
+  <polygon points="{hexagon_points}" fill="#0a2a1f"/>
+  <polygon points="{hexagon_points}" fill="none" stroke="#00ff88" stroke-opacity="0.85" stroke-width="5"
+           transform="translate(64 64) scale(0.946) translate(-64 -64)"/>
+  <polyline points="45,47 64,83 83,47" fill="none" stroke="#00ff88" stroke-width="13" stroke-linecap="round"
+            stroke-linejoin="round"/>
+  <circle cx="64" cy="37" r="4.5" fill="#00d9ff"/>
+</svg>
+"""
+
+
 if __name__ == "__main__":
-    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else \
+    args = sys.argv[1:]
+    size, svg = SIZE, False
+    if args[:1] == ["--size"]:
+        size, args = int(args[1]), args[2:]
+    elif args[:1] == ["--svg"]:
+        svg, args = True, args[1:]
+    target = pathlib.Path(args[0]) if args else \
         pathlib.Path(__file__).resolve().parent.parent / "assets" / "images" / "icon.png"
     target.parent.mkdir(parents=True, exist_ok=True)
-    target.write_bytes(png_bytes())
+    if svg:
+        target.write_text(svg_text())
+    else:
+        target.write_bytes(png_bytes(size))
     print(f"wrote {target} ({target.stat().st_size} bytes)")
