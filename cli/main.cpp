@@ -137,8 +137,8 @@ bool exists_without_following(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-// Runs `job` to its end on the event loop; a stop signal asks it to stop.
-// `outcome` is set by the job's own signals; returns false when it was stopped.
+// Runs `job` to its end on the event loop; a stop signal asks it to stop. Returns false
+// when it was stopped.
 bool run_to_end(QThread &job)
 {
     QSocketNotifier stop(signal_pipe[0], QSocketNotifier::Read);
@@ -155,6 +155,28 @@ bool run_to_end(QThread &job)
     QCoreApplication::exec();
     job.wait();
     return !stopped;
+}
+
+// Runs a Worker or an Inspection with the progress line, and returns what it finished
+// with; a failure or a stop becomes the Refusal that ends the program.
+template <typename Job, typename Result>
+Result run_reporting(Job &job, void (Job::*finished_ok)(const Result &), qint64 total_bytes, const Options &options,
+                     const QString &stopped_message)
+{
+    ProgressLine line(total_bytes, !options.quiet && ::isatty(STDERR_FILENO));
+    std::optional<QString> failure;
+    Result result{};
+    QObject::connect(&job, &Job::progress, &job, [&](int pct, const QString &msg) { line.update(pct, msg); },
+                     Qt::QueuedConnection);
+    QObject::connect(&job, &Job::failed, &job, [&](const QString &msg) { failure = msg; }, Qt::DirectConnection);
+    QObject::connect(&job, finished_ok, &job, [&](const Result &value) { result = value; }, Qt::DirectConnection);
+    const bool completed = run_to_end(job);
+    line.clear();
+    if (!completed)
+        throw Refusal{EXIT_STOPPED, stopped_message};
+    if (failure)
+        throw Refusal{EXIT_JOB_FAILED, *failure};
+    return result;
 }
 
 int seal(const Options &options)
@@ -174,21 +196,8 @@ int seal(const Options &options)
         print_error(QStringLiteral("warning: This password is shorter than 8 characters."));
 
     Worker job("encrypt", {.sources = sources, .password = password, .output = output});
-    ProgressLine line(total_size(sources), !options.quiet && ::isatty(STDERR_FILENO));
-    std::optional<QString> failure;
-    QString result;
-    QObject::connect(&job, &Worker::progress, &job, [&](int pct, const QString &msg) { line.update(pct, msg); },
-                     Qt::QueuedConnection);
-    QObject::connect(&job, &Worker::failed, &job, [&](const QString &msg) { failure = msg; }, Qt::DirectConnection);
-    QObject::connect(&job, &Worker::finished_ok, &job, [&](const QString &path) { result = path; },
-                     Qt::DirectConnection);
-    const bool completed = run_to_end(job);
-    line.clear();
-    if (!completed)
-        throw Refusal{EXIT_STOPPED, QStringLiteral("Stopped; nothing was written.")};
-    if (failure)
-        throw Refusal{EXIT_JOB_FAILED, *failure};
-    print_out(result);
+    print_out(run_reporting(job, &Worker::finished_ok, total_size(sources), options,
+                            QStringLiteral("Stopped; nothing was written.")));
     return 0;
 }
 
@@ -209,21 +218,8 @@ int recover(const Options &options)
     const QString password = password_from(options, false);
 
     Worker job("decrypt", {.password = password, .input_file = carrier.absoluteFilePath(), .extract_dir = directory});
-    ProgressLine line(carrier.size(), !options.quiet && ::isatty(STDERR_FILENO));
-    std::optional<QString> failure;
-    QString result;
-    QObject::connect(&job, &Worker::progress, &job, [&](int pct, const QString &msg) { line.update(pct, msg); },
-                     Qt::QueuedConnection);
-    QObject::connect(&job, &Worker::failed, &job, [&](const QString &msg) { failure = msg; }, Qt::DirectConnection);
-    QObject::connect(&job, &Worker::finished_ok, &job, [&](const QString &path) { result = path; },
-                     Qt::DirectConnection);
-    const bool completed = run_to_end(job);
-    line.clear();
-    if (!completed)
-        throw Refusal{EXIT_STOPPED, QStringLiteral("Stopped; nothing was recovered.")};
-    if (failure)
-        throw Refusal{EXIT_JOB_FAILED, *failure};
-    print_out(result);
+    print_out(run_reporting(job, &Worker::finished_ok, carrier.size(), options,
+                            QStringLiteral("Stopped; nothing was recovered.")));
     return 0;
 }
 
@@ -234,21 +230,8 @@ int inspect(const Options &options, Inspection::Kind kind)
     const QFileInfo carrier(options.positional.first());
     const QString password = password_from(options, false);
     Inspection job(kind, carrier.absoluteFilePath(), password);
-    ProgressLine line(carrier.size(), !options.quiet && ::isatty(STDERR_FILENO));
-    std::optional<QString> failure;
-    QList<ListedEntry> entries;
-    QObject::connect(&job, &Inspection::progress, &job, [&](int pct, const QString &msg) { line.update(pct, msg); },
-                     Qt::QueuedConnection);
-    QObject::connect(&job, &Inspection::failed, &job, [&](const QString &msg) { failure = msg; },
-                     Qt::DirectConnection);
-    QObject::connect(&job, &Inspection::finished_ok, &job, [&](const QList<ListedEntry> &e) { entries = e; },
-                     Qt::DirectConnection);
-    const bool completed = run_to_end(job);
-    line.clear();
-    if (!completed)
-        throw Refusal{EXIT_STOPPED, QStringLiteral("Stopped.")};
-    if (failure)
-        throw Refusal{EXIT_JOB_FAILED, *failure};
+    const QList<ListedEntry> entries =
+        run_reporting(job, &Inspection::finished_ok, carrier.size(), options, QStringLiteral("Stopped."));
 
     if (kind == Inspection::Kind::Verify) {
         qsizetype files = 0;

@@ -1,5 +1,6 @@
 #include "jobs/inspection.h"
 
+#include "jobs/job_outcome.h"
 #include "jobs/job_temp_dir.h"
 #include "jobs/worker.h"
 #include "pipeline/job_failure.h"
@@ -20,11 +21,9 @@ Inspection::Inspection(Kind kind, const QString &carrier, const QString &passwor
 void Inspection::run()
 {
     remove_stale_job_temp_dirs();
-    std::optional<QString> failure;
     std::optional<QString> temp_dir;
     QList<ListedEntry> entries;
-    bool stopped = false;
-    try {
+    JobOutcome outcome = run_job_body([&] {
         if (!openssl_available())
             throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
         if (_carrier.isEmpty() || !QFileInfo::exists(_carrier))
@@ -33,28 +32,20 @@ void Inspection::run()
             throw JobFailure{refusal};
         temp_dir = make_job_temp_dir();
         entries = inspect(*temp_dir);
-    } catch (const JobFailure &f) {
-        failure = f.message;
-    } catch (const JobStopped &) {
-        stopped = true;
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        failure = QStringLiteral("Unexpected failure.");
-    }
+    });
     if (temp_dir) {
         secure_remove(*temp_dir + '/' + Worker::ZIP_STAGE);
         secure_remove(*temp_dir + '/' + Worker::K2L_STAGE);
         try {
             remove_job_temp_dir(*temp_dir);
         } catch (const JobFailure &f) {
-            failure = f.message;
+            outcome.failure = f.message;
         }
     }
-    if (stopped)
+    if (outcome.stopped)
         return;
-    if (failure)
-        Q_EMIT failed(*failure);
+    if (outcome.failure)
+        Q_EMIT failed(*outcome.failure);
     else
         Q_EMIT finished_ok(entries);
 }

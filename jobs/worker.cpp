@@ -1,5 +1,6 @@
 #include "jobs/worker.h"
 
+#include "jobs/job_outcome.h"
 #include "jobs/job_temp_dir.h"
 
 #include "pipeline/child_process.h"
@@ -62,32 +63,22 @@ Worker::Worker(const QString &mode, const WorkerInputs &inputs)
 void Worker::run()
 {
     remove_stale_job_temp_dirs();  // left by jobs that were killed outright
-    std::optional<QString> failure;
-    bool stopped = false;
-    try {
+    JobOutcome outcome = run_job_body([this] {
         if (mode == QStringLiteral("encrypt"))
             _encrypt();
         else
             _decrypt();
-    } catch (const JobFailure &f) {
-        failure = f.message;
-    } catch (const JobStopped &) {
-        stopped = true;
-    } catch (const std::exception &e) {
-        failure = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        failure = QStringLiteral("Unexpected failure.");
-    }
+    });
 
     if (_temp_dir) {
         try {
             remove_job_temp_dir(*_temp_dir);
         } catch (const JobFailure &f) {
-            failure = f.message;
+            outcome.failure = f.message;
         }
     }
-    if (failure && !stopped)
-        Q_EMIT failed(*failure);
+    if (outcome.failure && !outcome.stopped)
+        Q_EMIT failed(*outcome.failure);
 }
 
 namespace {
