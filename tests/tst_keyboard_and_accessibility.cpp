@@ -54,6 +54,7 @@ private Q_SLOTS:
             write_file(f.at(name), name.toUtf8());
         f.w->_add_sources({f.at("a.txt"), f.at("b.txt"), f.at("c.txt")});
         f.w->show();
+        f.w->activateWindow();  // a bare X server has no window manager to do it
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
         f.w->sources->setFocus();
         f.w->sources->item(1)->setSelected(true);
@@ -80,6 +81,7 @@ private Q_SLOTS:
         QFETCH(QStringList, dialogs);
         WindowFixture f;
         f.w->show();
+        f.w->activateWindow();  // a bare X server has no window manager to do it
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
         f.w->tabs->setCurrentIndex(page);
         QTest::keyClick(f.w.get(), Qt::Key_O, Qt::ControlModifier);
