@@ -12,9 +12,13 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +83,68 @@ QString carrier_failure(const ChildResult &result)
     return message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message;
 }
 
+namespace {
+
+constexpr qint64 BASE64_LINE = 65;  // 64 characters and a line feed
+
+bool base64_character(uchar c)
+{
+    return uchar(c - 'A') < 26 || uchar(c - 'a') < 26 || uchar(c - '0') < 10 || c == '+' || c == '/' || c == '=';
+}
+
+// Whether 64 bytes are all of the Base64 alphabet. The whole payload passes through here,
+// so on x86-64 it tests 16 bytes at a time.
+bool base64_characters_64(const uchar *p)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    // 0xff where (c - low) mod 256 < count.
+    const auto in_range = [&](__m128i v, char low, char count) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(low)), _mm_set1_epi8(char(count - 1))),
+                              zero);
+    };
+    for (int k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+        const __m128i ok = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(in_range(v, 'A', 26), in_range(v, 'a', 26)), in_range(v, '0', 10)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+        if (_mm_movemask_epi8(ok) != 0xffff)
+            return false;
+    }
+    return true;
+#else
+    for (int k = 0; k < 64; ++k)
+        if (!base64_character(p[k]))
+            return false;
+    return true;
+#endif
+}
+
+// Whether `size` bytes, starting at a line's start, are lines of openssl's Base64: 64
+// characters of the alphabet and a line feed each, the payload's last (`last`) shorter.
+bool base64_lines(const uchar *data, size_t size, bool last)
+{
+    size_t at = 0;
+    for (; at + BASE64_LINE <= size; at += BASE64_LINE)
+        if (data[at + 64] != '\n' || !base64_characters_64(data + at))
+            return false;
+    if (at == size)
+        return true;
+    // A partial line is the payload's last, ending in its line feed; anywhere else the file
+    // ended early, which the size check reports.
+    if (!last)
+        return true;
+    if (data[size - 1] != '\n')
+        return false;
+    for (size_t k = at; k + 1 < size; ++k)
+        if (!base64_character(data[k]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void verify_written_carrier(const QString &carrier_file, const QString &image, qint64 payload_size,
                             bool openssl_base64)
 {
@@ -102,26 +168,20 @@ void verify_written_carrier(const QString &carrier_file, const QString &image, q
         return JobFailure{QStringLiteral("OpenSSL encryption failed: its output is not an encrypted payload.")};
     };
     static const QByteArray SALTED_BASE64 = QByteArrayLiteral("Salted__").toBase64().left(10);  // "U2FsdGVkX1"
-    bool base64_character[256] = {};
-    for (const char c : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
-        base64_character[uchar(c)] = true;
-    std::vector<char> buffer(static_cast<size_t>(COPY_CHUNK));
+    // Whole lines per read, so that every line is checked in one piece.
+    std::vector<char> buffer(static_cast<size_t>(BASE64_LINE * 16384));
     qint64 at = 0;  // position in the payload
     // The layout first, so that openssl's garbage is told from a short or long write.
     while (at < payload_size) {
         const qint64 n = carrier.read(buffer.data(), std::min(qint64(buffer.size()), payload_size - at));
         if (n <= 0)
             break;
-        if (at == 0 && (n < SALTED_BASE64.size() || QByteArray::fromRawData(buffer.data(), SALTED_BASE64.size()) !=
-                                                         SALTED_BASE64))
+        if (at == 0 && (n < SALTED_BASE64.size() ||
+                        QByteArray::fromRawData(buffer.data(), SALTED_BASE64.size()) != SALTED_BASE64))
             throw garbled();
-        for (qint64 i = 0; i < n; ++i, ++at) {
-            const uchar c = uchar(buffer[size_t(i)]);
-            // Every 65th byte, and the last one, ends a line.
-            const bool line_end = at % 65 == 64 || at == payload_size - 1;
-            if (line_end ? c != '\n' : !base64_character[c])
-                throw garbled();
-        }
+        if (!base64_lines(reinterpret_cast<const uchar *>(buffer.data()), size_t(n), at + n == payload_size))
+            throw garbled();
+        at += n;
     }
     if (!whole)
         throw incomplete();

@@ -170,6 +170,56 @@ private Q_SLOTS:
         QCOMPARE(read_file(dir.filePath("cut.k2l")), payload);
     }
 
+    // A carrier is checked before it gets its name: the image byte for byte, then exactly
+    // openssl's Base64 of the expected size.
+    void written_carrier_check_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");  // "" = accepted
+        const QString garbled = "OpenSSL encryption failed: its output is not an encrypted payload.";
+        const QString incomplete = "Unable to build Vexmoor image carrier: the written carrier is incomplete.";
+        QTest::newRow("intact") << "none" << "";
+        QTest::newRow("a character outside the alphabet") << "star" << garbled;
+        QTest::newRow("a line one character long") << "long line" << garbled;
+        QTest::newRow("the last line without its line feed") << "no final newline" << garbled;
+        QTest::newRow("not salted") << "prefix" << garbled;
+        QTest::newRow("one line short") << "short" << incomplete;
+        QTest::newRow("a byte too many") << "extra" << incomplete;
+        QTest::newRow("the image differs") << "image" << incomplete;
+    }
+    void written_carrier_check()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        write_file(dir.filePath("plain"), random_bytes(5000));
+        const CommandResult sealed = run("openssl", {"enc", "-aes-256-cbc", "-pbkdf2", "-iter", "1000", "-salt", "-a",
+                                                    "-in", dir.filePath("plain"), "-pass", "pass:x"});
+        QCOMPARE(sealed.exit_code, 0);
+        QByteArray payload = sealed.out;
+        const qint64 expected_size = envelope_size(5000);
+        QCOMPARE(qint64(payload.size()), expected_size);
+        QByteArray image = read_file(carrier_image_path());
+        if (damage == "star")
+            payload[200] = '*';
+        else if (damage == "long line")
+            std::swap(payload[64], payload[63]);
+        else if (damage == "no final newline")
+            payload[payload.size() - 1] = 'A';
+        else if (damage == "prefix")
+            payload[3] = 'x';
+        else if (damage == "short")
+            payload.chop(65);
+        else if (damage == "extra")
+            payload += '\n';
+        else if (damage == "image")
+            image[40] = char(image[40] ^ 1);
+        write_file(dir.filePath("carrier"), image + payload);
+        const QString message = failure_of(
+            [&] { verify_written_carrier(dir.filePath("carrier"), carrier_image_path(), expected_size, true); });
+        QCOMPARE(message, expected);
+    }
+
     void carrier_image_missing()
     {
         QTemporaryDir dir;
