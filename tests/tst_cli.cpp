@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -161,6 +162,53 @@ private Q_SLOTS:
         const CommandResult forced =
             cli({"recover", "photo.png", "--force", "--password-fd", "0"}, PASSWORD + '\n', scratch.path());
         QCOMPARE(forced.exit_code, 0);
+    }
+
+    // On a terminal the password is asked with echo off (twice for a seal) and the
+    // progress line shows. `script` gives the command a terminal of its own.
+    void password_asked_on_a_terminal_data()
+    {
+        QTest::addColumn<QByteArray>("repeated");
+        QTest::addColumn<int>("exit_code");
+        QTest::newRow("the same twice") << PASSWORD << 0;
+        QTest::newRow("a different repetition") << QByteArray("something else") << 2;
+    }
+    void password_asked_on_a_terminal()
+    {
+        QFETCH(QByteArray, repeated);
+        QFETCH(int, exit_code);
+        const QString script = QStandardPaths::findExecutable("script");
+        if (script.isEmpty())
+            QSKIP("needs script(1) (util-linux) for a terminal");
+        QTemporaryDir scratch;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(script, {"-qec", QStringLiteral("'%1' seal -o '%2' '%3'").arg(CLI, scratch.filePath("t.png"), at("src")),
+                         "/dev/null"});
+        QVERIFY(p.waitForStarted());
+        QByteArray seen;
+        const auto wait_for = [&](const QByteArray &text) {
+            return QTest::qWaitFor([&] {
+                p.waitForReadyRead(50);
+                seen += p.readAll();
+                return seen.contains(text);
+            }, 20000);
+        };
+        QVERIFY2(wait_for("Password: "), seen.constData());
+        p.write(PASSWORD + '\r');
+        QVERIFY2(wait_for("Repeat password: "), seen.constData());
+        p.write(repeated + '\r');
+        QVERIFY(p.waitForFinished(60000));
+        seen += p.readAll();
+        QCOMPARE(p.exitCode(), exit_code);
+        QVERIFY2(!seen.contains(PASSWORD), seen.constData());  // never echoed
+        if (exit_code == 0) {
+            QVERIFY2(seen.contains("% ") && seen.contains(" left"), seen.constData());  // the progress line
+            QVERIFY(QFileInfo::exists(scratch.filePath("t.png")));
+        } else {
+            QVERIFY(seen.contains("Password verification does not match."));
+            QVERIFY(!QFileInfo::exists(scratch.filePath("t.png")));
+        }
     }
 
     // Ctrl-C stops the job the way closing the window does: no output, no stage files.
