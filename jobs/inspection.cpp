@@ -9,6 +9,7 @@
 #include "pipeline/secure_remove.h"
 #include "pipeline/zip/zip_reader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <optional>
@@ -25,9 +26,9 @@ void Inspection::run()
     QList<ListedEntry> entries;
     JobOutcome outcome = run_job_body([&] {
         if (!openssl_available())
-            throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
+            throw JobFailure{QCoreApplication::translate("Job", "OpenSSL was not found on this system.")};
         if (_carrier.isEmpty() || !QFileInfo::exists(_carrier))
-            throw JobFailure{QStringLiteral("Select a valid Vexmoor PNG or legacy .k2l file.")};
+            throw JobFailure{QCoreApplication::translate("Job", "Select a valid Vexmoor PNG or legacy .k2l file.")};
         if (const QString refusal = password_refusal(_password); !refusal.isEmpty())
             throw JobFailure{refusal};
         temp_dir = make_job_temp_dir();
@@ -54,14 +55,14 @@ QList<ListedEntry> Inspection::inspect(const QString &temp_dir)
 {
     const QString zip_path = temp_dir + '/' + Worker::ZIP_STAGE;
     const QString k2l_path = temp_dir + '/' + Worker::K2L_STAGE;
-    Q_EMIT progress(10, QStringLiteral("Extracting encrypted payload from carrier..."));
+    Q_EMIT progress(10, QCoreApplication::translate("Job", "Extracting encrypted payload from carrier..."));
     extract_carrier_payload(_carrier, k2l_path);
     throw_if_stop_requested();
-    Q_EMIT progress(20, QStringLiteral("Unlocking OpenSSL wrapper..."));
+    Q_EMIT progress(20, QCoreApplication::translate("Job", "Unlocking OpenSSL wrapper..."));
     envelope_decrypt(k2l_path, zip_path, _password);
     secure_remove(k2l_path);
     throw_if_stop_requested();
-    Q_EMIT progress(62, QStringLiteral("Opening encrypted ZIP..."));
+    Q_EMIT progress(62, QCoreApplication::translate("Job", "Opening encrypted ZIP..."));
 
     QList<ListedEntry> listed;
     try {
@@ -73,14 +74,14 @@ QList<ListedEntry> Inspection::inspect(const QString &temp_dir)
             throw_if_stop_requested();
             if (_kind == Kind::Verify && !entry.directory) {
                 reader.read(entry, secret, [](const uint8_t *, size_t) {});
-                Q_EMIT progress(62 + 35 * ++index / std::max(count, 1), QStringLiteral("Verified: ") + entry.display_name());
+                Q_EMIT progress(62 + 35 * ++index / std::max(count, 1), QCoreApplication::translate("Job", "Verified: ") + entry.display_name());
             }
             listed.append({entry.display_name(), entry.directory, entry.uncompressed, entry.mtime});
         }
     } catch (const JobFailure &f) {
-        throw JobFailure{QStringLiteral("ZIP unlock/extraction failed: ") + f.message};
+        throw JobFailure{QCoreApplication::translate("Job", "ZIP unlock/extraction failed: ") + f.message};
     }
-    Q_EMIT progress(100, _kind == Kind::Verify ? QStringLiteral("Every entry verified.")
-                                               : QStringLiteral("Entries listed."));
+    Q_EMIT progress(100, _kind == Kind::Verify ? QCoreApplication::translate("Job", "Every entry verified.")
+                                               : QCoreApplication::translate("Job", "Entries listed."));
     return listed;
 }

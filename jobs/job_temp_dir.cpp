@@ -31,10 +31,10 @@ QString temp_location()
     if (!tmpdir.isEmpty()) {
         struct stat st {};
         if (::stat(tmpdir.constData(), &st) != 0)
-            throw JobFailure{QStringLiteral("The temporary directory named by TMPDIR cannot be used: %1: %2")
+            throw JobFailure{QCoreApplication::translate("Job", "The temporary directory named by TMPDIR cannot be used: %1: %2")
                                  .arg(system_error_text(errno), QFile::decodeName(tmpdir))};
         if (!S_ISDIR(st.st_mode))
-            throw JobFailure{QStringLiteral("The temporary directory named by TMPDIR cannot be used: %1: %2")
+            throw JobFailure{QCoreApplication::translate("Job", "The temporary directory named by TMPDIR cannot be used: %1: %2")
                                  .arg(system_error_text(ENOTDIR), QFile::decodeName(tmpdir))};
     }
     return QDir::tempPath();
@@ -98,7 +98,7 @@ QString make_job_temp_dir()
     const QString location = temp_location();
     QTemporaryDir dir(location + '/' + PREFIX + owner + QStringLiteral("_XXXXXX"));  // mode 0700
     if (!dir.isValid())
-        throw JobFailure{QStringLiteral("Unable to create a temporary directory: %1: %2")
+        throw JobFailure{QCoreApplication::translate("Job", "Unable to create a temporary directory: %1: %2")
                              .arg(dir.errorString(), location)};
     dir.setAutoRemove(false);
     return dir.path();
@@ -135,6 +135,6 @@ void remove_job_temp_dir(const QString &dir)
 {
     const auto [error, where] = remove_tree(QFile::encodeName(dir));
     if (error != 0)
-        throw JobFailure{QStringLiteral("Unable to remove temporary directory: %1: %2")
+        throw JobFailure{QCoreApplication::translate("Job", "Unable to remove temporary directory: %1: %2")
                              .arg(system_error_text(error), QFile::decodeName(where))};
 }

@@ -13,6 +13,7 @@
 #include "pipeline/secure_remove.h"
 #include "pipeline/sibling_temp_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,10 +97,10 @@ void refuse_output_that_is_an_input(const QString &output, const QString &image,
                st.st_ino == out.st_ino;
     };
     if (same_file(image))
-        throw JobFailure{QStringLiteral("The output file is the carrier image itself: ") + output};
+        throw JobFailure{QCoreApplication::translate("Job", "The output file is the carrier image itself: ") + output};
     for (const QString &source : sources)
         if (same_file(source))
-            throw JobFailure{QStringLiteral("The output file is one of the sources: ") + output};
+            throw JobFailure{QCoreApplication::translate("Job", "The output file is one of the sources: ") + output};
 }
 
 }  // namespace
@@ -112,11 +113,11 @@ void Worker::_make_temp_dir()
 void Worker::_encrypt()
 {
     if (!openssl_available())
-        throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
+        throw JobFailure{QCoreApplication::translate("Job", "OpenSSL was not found on this system.")};
     if (sources.isEmpty())
-        throw JobFailure{QStringLiteral("No files or directories were selected.")};
+        throw JobFailure{QCoreApplication::translate("Job", "No files or directories were selected.")};
     if (output.isEmpty())
-        throw JobFailure{QStringLiteral("No output file was selected.")};
+        throw JobFailure{QCoreApplication::translate("Job", "No output file was selected.")};
     if (const QString refusal = password_refusal(password); !refusal.isEmpty())
         throw JobFailure{refusal};
     // The three stages run at once, so all they need is checked before anything starts.
@@ -133,7 +134,7 @@ void Worker::_encrypt()
     make_fifo(k2l_path);
     ignore_broken_pipe_signal();
 
-    Q_EMIT progress(10, QStringLiteral("Creating encrypted inner ZIP..."));
+    Q_EMIT progress(10, QCoreApplication::translate("Job", "Creating encrypted inner ZIP..."));
     SiblingTempFile carrier(output);
     ChildProcess openssl(envelope_child(true, zip_path, k2l_path, password));
     ChildProcess cat(carrier_child(tools, k2l_path, carrier.path()));
@@ -160,12 +161,12 @@ void Worker::_encrypt()
     qint64 zip_size = 0;
     const int zip_fd = open_fifo_for_writing(zip_path, a_child_ended);
     if (zip_fd < 0) {
-        writer_failure = QStringLiteral("OpenSSL encryption failed.");
+        writer_failure = QCoreApplication::translate("Job", "OpenSSL encryption failed.");
     } else {
         try {
             ZipWriter zip(zip_fd, zip_path, password, [&] {
                 if (a_child_ended())  // also drains their messages while the pipe is full
-                    throw JobFailure{QStringLiteral("OpenSSL encryption failed.")};
+                    throw JobFailure{QCoreApplication::translate("Job", "OpenSSL encryption failed.")};
             });
             QSet<QString> used;
             const int count = int(sources.size());
@@ -173,10 +174,10 @@ void Worker::_encrypt()
                 throw_if_stop_requested();
                 const QString &source = sources[i - 1];
                 if (!QFileInfo::exists(source))
-                    throw JobFailure{QStringLiteral("Source no longer exists: ") + source};
+                    throw JobFailure{QCoreApplication::translate("Job", "Source no longer exists: ") + source};
                 add_path_to_zip(zip, source, unique_arcname(source, used));
                 Q_EMIT progress(share_of(10, 45, i, count),
-                                QStringLiteral("Packing: ") + QFileInfo(normalised_path(source)).fileName());
+                                QCoreApplication::translate("Job", "Packing: ") + QFileInfo(normalised_path(source)).fileName());
             }
             zip.close();
             zip_size = qint64(zip.size());
@@ -188,41 +189,41 @@ void Worker::_encrypt()
         throw JobFailure{failure_of_children().value_or(*writer_failure)};
 
     throw_if_stop_requested();
-    Q_EMIT progress(62, QStringLiteral("Applying Vexmoor OpenSSL wrapper..."));
+    Q_EMIT progress(62, QCoreApplication::translate("Job", "Applying Vexmoor OpenSSL wrapper..."));
     while (!openssl.ended(50)) {
         throw_if_stop_requested();
         // cat ends right after openssl has closed the payload, so give openssl a moment.
         if (cat.ended() && !openssl.ended(1000))
-            throw JobFailure{failure_of_children().value_or(QStringLiteral("OpenSSL encryption failed."))};
+            throw JobFailure{failure_of_children().value_or(QCoreApplication::translate("Job", "OpenSSL encryption failed."))};
     }
     if (const ChildResult sealed = openssl.wait(); !sealed.succeeded)
         throw JobFailure{failure_of_children().value_or(envelope_encrypt_failure(sealed))};
-    Q_EMIT progress(88, QStringLiteral("Temporary encrypted payload complete."));
+    Q_EMIT progress(88, QCoreApplication::translate("Job", "Temporary encrypted payload complete."));
 
     throw_if_stop_requested();
-    Q_EMIT progress(92, QStringLiteral("Embedding encrypted payload inside Vexmoor carrier image..."));
+    Q_EMIT progress(92, QCoreApplication::translate("Job", "Embedding encrypted payload inside Vexmoor carrier image..."));
     if (const ChildResult written = cat.wait(); !written.succeeded)
         throw JobFailure{carrier_failure(written)};
     // Both children said they succeeded; what they wrote must also be a recoverable carrier.
     verify_written_carrier(carrier.path(), tools.image, envelope_size(zip_size), true);
     carrier.commit();
-    Q_EMIT progress(97, QStringLiteral("Vexmoor carrier created: ") + QFileInfo(output).fileName());
+    Q_EMIT progress(97, QCoreApplication::translate("Job", "Vexmoor carrier created: ") + QFileInfo(output).fileName());
 
-    Q_EMIT progress(99, QStringLiteral("Destroying temporary payload stages..."));
+    Q_EMIT progress(99, QCoreApplication::translate("Job", "Destroying temporary payload stages..."));
     secure_remove(zip_path);
     secure_remove(k2l_path);
-    Q_EMIT progress(100, QStringLiteral("Vexmoor sealed."));
+    Q_EMIT progress(100, QCoreApplication::translate("Job", "Vexmoor sealed."));
     Q_EMIT finished_ok(normalised_path(output));
 }
 
 void Worker::_decrypt()
 {
     if (!openssl_available())
-        throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
+        throw JobFailure{QCoreApplication::translate("Job", "OpenSSL was not found on this system.")};
     if (input_file.isEmpty() || !QFileInfo::exists(input_file))
-        throw JobFailure{QStringLiteral("Select a valid Vexmoor PNG or legacy .k2l file.")};
+        throw JobFailure{QCoreApplication::translate("Job", "Select a valid Vexmoor PNG or legacy .k2l file.")};
     if (extract_dir.isEmpty())
-        throw JobFailure{QStringLiteral("Select an extraction directory.")};
+        throw JobFailure{QCoreApplication::translate("Job", "Select an extraction directory.")};
     if (const QString refusal = password_refusal(password); !refusal.isEmpty())
         throw JobFailure{refusal};
 
@@ -231,11 +232,11 @@ void Worker::_decrypt()
     const QString zip_path = *_temp_dir + '/' + ZIP_STAGE;
     const QString k2l_path = *_temp_dir + '/' + K2L_STAGE;
 
-    Q_EMIT progress(10, QStringLiteral("Extracting encrypted payload from carrier..."));
+    Q_EMIT progress(10, QCoreApplication::translate("Job", "Extracting encrypted payload from carrier..."));
     const qint64 payload_offset = carrier_payload_offset(input_file);
 
     throw_if_stop_requested();
-    Q_EMIT progress(20, QStringLiteral("Unlocking OpenSSL wrapper..."));
+    Q_EMIT progress(20, QCoreApplication::translate("Job", "Unlocking OpenSSL wrapper..."));
     if (_decrypt_streamed(payload_offset, zip_path, k2l_path))
         return;
 
@@ -244,24 +245,24 @@ void Worker::_decrypt()
     envelope_decrypt(k2l_path, zip_path, password);
 
     throw_if_stop_requested();
-    Q_EMIT progress(62, QStringLiteral("Opening encrypted ZIP..."));
+    Q_EMIT progress(62, QCoreApplication::translate("Job", "Opening encrypted ZIP..."));
     const auto wipe_stages = [&] {
         secure_remove(zip_path);
         secure_remove(k2l_path);
     };
     try {
         extract_zip(zip_path, password, extract_dir, [this](int index, int count, const QString &name) {
-            Q_EMIT progress(share_of(62, 35, index, count), QStringLiteral("Extracting: ") + name);
+            Q_EMIT progress(share_of(62, 35, index, count), QCoreApplication::translate("Job", "Extracting: ") + name);
         });
     } catch (const JobFailure &f) {
         wipe_stages();
-        throw JobFailure{QStringLiteral("ZIP unlock/extraction failed: ") + f.message};
+        throw JobFailure{QCoreApplication::translate("Job", "ZIP unlock/extraction failed: ") + f.message};
     } catch (...) {
         wipe_stages();
         throw;
     }
     wipe_stages();
-    Q_EMIT progress(100, QStringLiteral("Drosk recovered."));
+    Q_EMIT progress(100, QCoreApplication::translate("Job", "Drosk recovered."));
     Q_EMIT finished_ok(normalised_path(extract_dir));
 }
 
@@ -285,7 +286,7 @@ bool Worker::_decrypt_streamed(qint64 payload_offset, const QString &zip_path, c
         try {
             extraction.read(zip_fd, zip_path, [&] {
                 if (openssl.ended())  // it ended without ever opening its output
-                    throw JobFailure{QStringLiteral("OpenSSL ended early.")};
+                    throw JobFailure{QCoreApplication::translate("Job", "OpenSSL ended early.")};
             });
             streamed = true;
         } catch (const JobFailure &) {
@@ -296,18 +297,18 @@ bool Worker::_decrypt_streamed(qint64 payload_offset, const QString &zip_path, c
             throw JobFailure{*failure};
         if (!decrypted.succeeded)
             throw JobFailure{
-                QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.")};
+                QCoreApplication::translate("Job", "Unable to decrypt. The password may be incorrect or the file may be damaged.")};
         if (streamed) {
             throw_if_stop_requested();
-            Q_EMIT progress(62, QStringLiteral("Opening encrypted ZIP..."));
+            Q_EMIT progress(62, QCoreApplication::translate("Job", "Opening encrypted ZIP..."));
             try {
                 extraction.commit([this](int index, int count, const QString &name) {
-                    Q_EMIT progress(share_of(62, 35, index, count), QStringLiteral("Extracting: ") + name);
+                    Q_EMIT progress(share_of(62, 35, index, count), QCoreApplication::translate("Job", "Extracting: ") + name);
                 });
             } catch (const JobFailure &f) {
-                throw JobFailure{QStringLiteral("ZIP unlock/extraction failed: ") + f.message};
+                throw JobFailure{QCoreApplication::translate("Job", "ZIP unlock/extraction failed: ") + f.message};
             }
-            Q_EMIT progress(100, QStringLiteral("Drosk recovered."));
+            Q_EMIT progress(100, QCoreApplication::translate("Job", "Drosk recovered."));
             Q_EMIT finished_ok(normalised_path(extract_dir));
             return true;
         }

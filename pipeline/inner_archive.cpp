@@ -5,6 +5,7 @@
 #include "pipeline/zip/thread_pool.h"
 #include "pipeline/zip/zip_reader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -172,7 +173,7 @@ public:
                 fd = ::openat(current.get(), component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             }
             if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
-                throw JobFailure{QStringLiteral("Not a directory, refusing to write through it: %1").arg(shown(walked))};
+                throw JobFailure{QCoreApplication::translate("Job", "Not a directory, refusing to write through it: %1").arg(shown(walked))};
             if (fd < 0)
                 fail_with_errno(shown(walked));
             current = Fd(fd);
@@ -232,7 +233,7 @@ public:
             if (errno != EEXIST)
                 fail_with_errno(_dir);
         }
-        throw JobFailure{QStringLiteral("Unable to write into %1: no free temporary name").arg(_dir)};
+        throw JobFailure{QCoreApplication::translate("Job", "Unable to write into %1: no free temporary name").arg(_dir)};
     }
 
     ~ExtractionTarget()
@@ -266,7 +267,7 @@ public:
                 fail_with_errno(shown(relative));
         }
         if (out.get() < 0)
-            throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(shown(relative))};
+            throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: no free temporary name").arg(shown(relative))};
         try {
             read([&](const uint8_t *data, size_t size) {
                 while (size > 0) {
@@ -287,7 +288,7 @@ public:
                     fail_with_errno(shown(relative));
             }
             if (!named)
-                throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(shown(relative))};
+                throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: no free temporary name").arg(shown(relative))};
             if (::close(out.release()) != 0)
                 fail_with_errno(shown(relative));
         } catch (...) {
@@ -423,7 +424,7 @@ void StreamedExtraction::read(int fd, const QString &shown_path, const std::func
                 }
                 const QByteArray relative = safe_relative_path(QByteArray::fromStdString(entry->name));
                 if (relative.isEmpty())
-                    throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry->display_name())};
+                    throw JobFailure{QCoreApplication::translate("Job", "Entry has no usable file name: %1").arg(entry->display_name())};
                 if (zip::ZipStream::size_known(*entry) && entry->compressed <= HELD_ENTRY) {
                     auto task = std::make_shared<std::packaged_task<ExtractionTarget::Staged()>>(
                         [this, relative, entry = *entry, stored = stream.take_stored(*entry)] {
@@ -478,11 +479,11 @@ void StreamedExtraction::read(int fd, const QString &shown_path, const std::func
             continue;
         ++files;
         if (!_state->staged.count(entry.header_offset))
-            throw JobFailure{QStringLiteral("Damaged ZIP archive: %1 was not where the directory says.")
+            throw JobFailure{QCoreApplication::translate("Job", "Damaged ZIP archive: %1 was not where the directory says.")
                                  .arg(entry.display_name())};
     }
     if (files != _state->staged.size())
-        throw JobFailure{QStringLiteral("Damaged ZIP archive: it holds entries its directory does not list.")};
+        throw JobFailure{QCoreApplication::translate("Job", "Damaged ZIP archive: it holds entries its directory does not list.")};
 }
 
 void StreamedExtraction::commit(const std::function<void(int, int, const QString &)> &after_entry)
@@ -569,7 +570,7 @@ void extract_zip(const QString &zip_path, const QString &password, const QString
             target.note_directory_entry(relative, entry);
         } else {
             if (relative.isEmpty())
-                throw JobFailure{QStringLiteral("Entry has no usable file name: %1").arg(entry.display_name())};
+                throw JobFailure{QCoreApplication::translate("Job", "Entry has no usable file name: %1").arg(entry.display_name())};
             target.extract_file(reader, entry, secret, relative);
         }
         if (after_entry)

@@ -5,6 +5,8 @@
 #include "pipeline/job_failure.h"
 #include "pipeline/secure_remove.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString OPENSSL = QStringLiteral("openssl");
@@ -15,7 +17,7 @@ ChildRun envelope_child(bool encrypt, const QString &in_path, const QString &out
 {
     const QString program = find_command(OPENSSL);
     if (program.isEmpty())
-        throw JobFailure{QStringLiteral("OpenSSL was not found on this system.")};
+        throw JobFailure{QCoreApplication::translate("Job", "OpenSSL was not found on this system.")};
     ChildRun run;
     run.program = program;
     run.arguments = openssl_arguments(encrypt, in_path, out_path);
@@ -26,7 +28,7 @@ ChildRun envelope_child(bool encrypt, const QString &in_path, const QString &out
 QString envelope_encrypt_failure(const ChildResult &result)
 {
     const QString message = error_text(result.standard_error);
-    return message.isEmpty() ? QStringLiteral("OpenSSL encryption failed.") : message;
+    return message.isEmpty() ? QCoreApplication::translate("Job", "OpenSSL encryption failed.") : message;
 }
 
 bool openssl_available()
@@ -37,9 +39,9 @@ bool openssl_available()
 QString password_refusal(const QString &password)
 {
     if (password.contains('\n') || password.contains('\r') || password.contains(QChar(0)))
-        return QStringLiteral("The password contains a line break or a NUL character, which OpenSSL cannot read.");
+        return QCoreApplication::translate("Job", "The password contains a line break or a NUL character, which OpenSSL cannot read.");
     if (password.toUtf8().size() > OPENSSL_PASSWORD_LIMIT)
-        return QStringLiteral("The password is longer than %1 bytes (UTF-8), which OpenSSL cannot read.")
+        return QCoreApplication::translate("Job", "The password is longer than %1 bytes (UTF-8), which OpenSSL cannot read.")
             .arg(OPENSSL_PASSWORD_LIMIT);
     return {};
 }
@@ -65,7 +67,7 @@ void envelope_decrypt(const QString &k2l_path, const QString &zip_path, const QS
     if (result.succeeded)
         return;
     secure_remove(zip_path);
-    throw JobFailure{QStringLiteral("Unable to decrypt. The password may be incorrect or the file may be damaged.")};
+    throw JobFailure{QCoreApplication::translate("Job", "Unable to decrypt. The password may be incorrect or the file may be damaged.")};
 }
 
 qint64 envelope_size(qint64 plain_size)

@@ -7,6 +7,7 @@
 #include "pipeline/job_failure.h"
 #include "pipeline/sibling_temp_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -61,9 +62,9 @@ CarrierTools carrier_tools()
 {
     CarrierTools tools{carrier_image_path(), find_command(QStringLiteral("cat"))};
     if (!QFileInfo::exists(tools.image))
-        throw JobFailure{QStringLiteral("Carrier image not found: ") + tools.image};
+        throw JobFailure{QCoreApplication::translate("Job", "Carrier image not found: ") + tools.image};
     if (tools.cat.isEmpty())
-        throw JobFailure{QStringLiteral("The system `cat` command was not found.")};
+        throw JobFailure{QCoreApplication::translate("Job", "The system `cat` command was not found.")};
     return tools;
 }
 
@@ -80,7 +81,7 @@ ChildRun carrier_child(const CarrierTools &tools, const QString &k2l_path, const
 QString carrier_failure(const ChildResult &result)
 {
     const QString message = error_text(result.standard_error);
-    return message.isEmpty() ? QStringLiteral("Unable to build Vexmoor image carrier.") : message;
+    return message.isEmpty() ? QCoreApplication::translate("Job", "Unable to build Vexmoor image carrier.") : message;
 }
 
 namespace {
@@ -149,7 +150,7 @@ void verify_written_carrier(const QString &carrier_file, const QString &image, q
                             bool openssl_base64)
 {
     const auto incomplete = [] {
-        return JobFailure{QStringLiteral("Unable to build Vexmoor image carrier: the written carrier is incomplete.")};
+        return JobFailure{QCoreApplication::translate("Job", "Unable to build Vexmoor image carrier: the written carrier is incomplete.")};
     };
     QFile image_file(image);
     if (!image_file.open(QIODevice::ReadOnly))
@@ -165,7 +166,7 @@ void verify_written_carrier(const QString &carrier_file, const QString &image, q
         return;
 
     const auto garbled = [] {
-        return JobFailure{QStringLiteral("OpenSSL encryption failed: its output is not an encrypted payload.")};
+        return JobFailure{QCoreApplication::translate("Job", "OpenSSL encryption failed: its output is not an encrypted payload.")};
     };
     static const QByteArray SALTED_BASE64 = QByteArrayLiteral("Salted__").toBase64().left(10);  // "U2FsdGVkX1"
     // Whole lines per read, so that every line is checked in one piece.
@@ -209,7 +210,7 @@ qint64 carrier_payload_offset(const QString &carrier_path)
     struct stat st {};
     if (::stat(QFile::encodeName(carrier_path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
         throw JobFailure{QStringLiteral("%1: %2").arg(
-            S_ISDIR(st.st_mode) ? system_error_text(EISDIR) : QStringLiteral("Not a regular file"), carrier_path)};
+            S_ISDIR(st.st_mode) ? system_error_text(EISDIR) : QCoreApplication::translate("Job", "Not a regular file"), carrier_path)};
     QFile carrier(carrier_path);
     if (!carrier.open(QIODevice::ReadOnly))
         throw JobFailure{file_error(carrier)};
@@ -218,10 +219,10 @@ qint64 carrier_payload_offset(const QString &carrier_path)
     for (;;) {
         const QByteArray length = carrier.read(4);
         if (length.size() < 4)
-            throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier: IEND chunk not found.")};
+            throw JobFailure{QCoreApplication::translate("Job", "Invalid Vexmoor PNG carrier: IEND chunk not found.")};
         const QByteArray type = carrier.read(4);
         if (type.size() < 4)
-            throw JobFailure{QStringLiteral("Invalid Vexmoor PNG carrier.")};
+            throw JobFailure{QCoreApplication::translate("Job", "Invalid Vexmoor PNG carrier.")};
         // Skip the data and the CRC without reading them; 64-bit sum, no overflow.
         const qint64 skip = qint64(qFromBigEndian<quint32>(length.constData())) + 4;
         if (!carrier.seek(carrier.pos() + skip))
@@ -230,7 +231,7 @@ qint64 carrier_payload_offset(const QString &carrier_path)
             break;
     }
     if (carrier.pos() >= carrier.size())
-        throw JobFailure{QStringLiteral("This PNG does not contain a Vexmoor payload.")};
+        throw JobFailure{QCoreApplication::translate("Job", "This PNG does not contain a Vexmoor payload.")};
     return carrier.pos();
 }
 

@@ -4,6 +4,7 @@
 #include "pipeline/job_failure.h"
 #include "pipeline/secure_remove.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,9 +48,9 @@ SiblingTempFile::SiblingTempFile(const QString &destination)
             return;
         }
         if (errno != EEXIST)
-            throw JobFailure{QStringLiteral("Unable to write %1: %2").arg(destination, system_error_text(errno))};
+            throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: %2").arg(destination, system_error_text(errno))};
     }
-    throw JobFailure{QStringLiteral("Unable to write %1: no free temporary name").arg(destination)};
+    throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: no free temporary name").arg(destination)};
 }
 
 SiblingTempFile::~SiblingTempFile()
@@ -61,7 +62,7 @@ void SiblingTempFile::commit()
 {
     const auto fail = [&](int error) {
         discard();
-        throw JobFailure{QStringLiteral("Unable to write %1: %2").arg(_destination, system_error_text(error))};
+        throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: %2").arg(_destination, system_error_text(error))};
     };
     // The mode any new file gets, set before the file has its name.
     const mode_t mode = 0666 & ~current_umask();

@@ -2,6 +2,595 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Job</name>
+    <message>
+        <location filename="../pipeline/sibling_temp_file.cpp" line="51"/>
+        <location filename="../pipeline/sibling_temp_file.cpp" line="65"/>
+        <source>Unable to write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/sibling_temp_file.cpp" line="53"/>
+        <location filename="../pipeline/inner_archive.cpp" line="270"/>
+        <location filename="../pipeline/inner_archive.cpp" line="291"/>
+        <source>Unable to write %1: no free temporary name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/winzip_aes.cpp" line="23"/>
+        <source>The cryptographic library failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/winzip_aes.cpp" line="61"/>
+        <source>The system&apos;s random generator failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/deflate_stream.cpp" line="19"/>
+        <source>Damaged compressed data (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/deflate_stream.cpp" line="43"/>
+        <source>Compression failed (dictionary).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/deflate_stream.cpp" line="56"/>
+        <source>Compression failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_writer.cpp" line="243"/>
+        <source>File changed size while being sealed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_writer.cpp" line="313"/>
+        <source>Not a regular file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_writer.cpp" line="406"/>
+        <source>Entry too large for its header: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="35"/>
+        <source>Damaged ZIP archive: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="40"/>
+        <source>Not a ZIP archive.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="50"/>
+        <source>method %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="51"/>
+        <source>%1 (method %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="89"/>
+        <source>extra field cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="93"/>
+        <source>extra field overruns its header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="97"/>
+        <source>repeated ZIP64 field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="103"/>
+        <source>ZIP64 field too short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="115"/>
+        <source>bad AES field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="128"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="343"/>
+        <source>missing ZIP64 field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="140"/>
+        <source>an entry name holds a NUL byte</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="148"/>
+        <source>Unsupported encryption (PKWARE strong encryption): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="151"/>
+        <source>AES entry without its AES field: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="159"/>
+        <source>bad AES field: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="161"/>
+        <source>AES entry too short: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="164"/>
+        <source>Unsupported encryption (legacy ZipCrypto): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="166"/>
+        <source>AES field on an entry that is not AES-encrypted: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="170"/>
+        <source>Unsupported compression (%1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="174"/>
+        <source>stored entry with two sizes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="176"/>
+        <source>directory entry with content: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="225"/>
+        <source>a record lies beyond the end of the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="236"/>
+        <source>the file ends early</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="264"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="274"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="282"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="336"/>
+        <source>Archives split over several disks are not supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="276"/>
+        <source>bad ZIP64 end record location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="280"/>
+        <source>bad ZIP64 end record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="288"/>
+        <source>the end records disagree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="297"/>
+        <source>the entry counts disagree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="299"/>
+        <source>the central directory is not where the end record says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="301"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="722"/>
+        <source>the central directory is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="303"/>
+        <source>the entry count does not fit the central directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="319"/>
+        <source>bad central directory record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="334"/>
+        <source>central directory record overruns the directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="356"/>
+        <source>no local header for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="370"/>
+        <source>missing ZIP64 field in the local header of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="372"/>
+        <source>local and central names differ for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="374"/>
+        <source>local and central headers differ for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="381"/>
+        <source>local and central sizes differ for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="385"/>
+        <source>the data of %1 runs past its end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="392"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="664"/>
+        <source>the data descriptor of %1 is missing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="400"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="678"/>
+        <source>the data descriptor of %1 disagrees</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="409"/>
+        <source>the central directory holds more than its entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="414"/>
+        <source>entries overlap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="423"/>
+        <source>Incorrect password for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="443"/>
+        <source>%1 holds more data than its header says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="463"/>
+        <source>Authentication failed, the data was changed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="466"/>
+        <source>the compressed data of %1 is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="468"/>
+        <source>%1 holds less data than its header says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="470"/>
+        <source>CRC mismatch in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="492"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="650"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="703"/>
+        <source>data after the end of the compressed stream of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="569"/>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="582"/>
+        <source>the archive ends early</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="587"/>
+        <source>no local header where an entry should begin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="606"/>
+        <source>A stored entry of unknown size cannot be streamed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="644"/>
+        <source>the archive ends inside %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/zip/zip_reader.cpp" line="699"/>
+        <source>%1 is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/inner_archive.cpp" line="176"/>
+        <source>Not a directory, refusing to write through it: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/inner_archive.cpp" line="236"/>
+        <source>Unable to write into %1: no free temporary name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/inner_archive.cpp" line="427"/>
+        <location filename="../pipeline/inner_archive.cpp" line="573"/>
+        <source>Entry has no usable file name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/inner_archive.cpp" line="482"/>
+        <source>Damaged ZIP archive: %1 was not where the directory says.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/inner_archive.cpp" line="486"/>
+        <source>Damaged ZIP archive: it holds entries its directory does not list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/openssl_envelope.cpp" line="20"/>
+        <location filename="../jobs/inspection.cpp" line="29"/>
+        <location filename="../jobs/worker.cpp" line="116"/>
+        <location filename="../jobs/worker.cpp" line="222"/>
+        <source>OpenSSL was not found on this system.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/openssl_envelope.cpp" line="31"/>
+        <location filename="../jobs/worker.cpp" line="164"/>
+        <location filename="../jobs/worker.cpp" line="169"/>
+        <location filename="../jobs/worker.cpp" line="197"/>
+        <source>OpenSSL encryption failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/openssl_envelope.cpp" line="42"/>
+        <source>The password contains a line break or a NUL character, which OpenSSL cannot read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/openssl_envelope.cpp" line="44"/>
+        <source>The password is longer than %1 bytes (UTF-8), which OpenSSL cannot read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/openssl_envelope.cpp" line="70"/>
+        <location filename="../jobs/worker.cpp" line="300"/>
+        <source>Unable to decrypt. The password may be incorrect or the file may be damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="65"/>
+        <source>Carrier image not found: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="67"/>
+        <source>The system `cat` command was not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="84"/>
+        <source>Unable to build Vexmoor image carrier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="153"/>
+        <source>Unable to build Vexmoor image carrier: the written carrier is incomplete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="169"/>
+        <source>OpenSSL encryption failed: its output is not an encrypted payload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="213"/>
+        <source>Not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="222"/>
+        <source>Invalid Vexmoor PNG carrier: IEND chunk not found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="225"/>
+        <source>Invalid Vexmoor PNG carrier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../pipeline/png_carrier.cpp" line="234"/>
+        <source>This PNG does not contain a Vexmoor payload.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/job_temp_dir.cpp" line="34"/>
+        <location filename="../jobs/job_temp_dir.cpp" line="37"/>
+        <source>The temporary directory named by TMPDIR cannot be used: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/job_temp_dir.cpp" line="101"/>
+        <source>Unable to create a temporary directory: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/job_temp_dir.cpp" line="138"/>
+        <source>Unable to remove temporary directory: %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="31"/>
+        <location filename="../jobs/worker.cpp" line="224"/>
+        <source>Select a valid Vexmoor PNG or legacy .k2l file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="58"/>
+        <location filename="../jobs/worker.cpp" line="235"/>
+        <source>Extracting encrypted payload from carrier...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="61"/>
+        <location filename="../jobs/worker.cpp" line="239"/>
+        <source>Unlocking OpenSSL wrapper...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="65"/>
+        <location filename="../jobs/worker.cpp" line="248"/>
+        <location filename="../jobs/worker.cpp" line="303"/>
+        <source>Opening encrypted ZIP...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="77"/>
+        <source>Verified: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="82"/>
+        <location filename="../jobs/worker.cpp" line="259"/>
+        <location filename="../jobs/worker.cpp" line="309"/>
+        <source>ZIP unlock/extraction failed: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="84"/>
+        <source>Every entry verified.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/inspection.cpp" line="85"/>
+        <source>Entries listed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="100"/>
+        <source>The output file is the carrier image itself: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="103"/>
+        <source>The output file is one of the sources: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="118"/>
+        <source>No files or directories were selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="120"/>
+        <source>No output file was selected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="137"/>
+        <source>Creating encrypted inner ZIP...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="177"/>
+        <source>Source no longer exists: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="180"/>
+        <source>Packing: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="192"/>
+        <source>Applying Vexmoor OpenSSL wrapper...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="201"/>
+        <source>Temporary encrypted payload complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="204"/>
+        <source>Embedding encrypted payload inside Vexmoor carrier image...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="210"/>
+        <source>Vexmoor carrier created: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="212"/>
+        <source>Destroying temporary payload stages...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="215"/>
+        <source>Vexmoor sealed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="226"/>
+        <source>Select an extraction directory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="255"/>
+        <location filename="../jobs/worker.cpp" line="306"/>
+        <source>Extracting: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="265"/>
+        <location filename="../jobs/worker.cpp" line="311"/>
+        <source>Drosk recovered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../jobs/worker.cpp" line="289"/>
+        <source>OpenSSL ended early.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Vexmoor</name>
     <message>
         <location filename="../ui/main_window.cpp" line="19"/>
@@ -61,7 +650,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/main_window.cpp" line="138"/>
+        <location filename="../ui/main_window.cpp" line="139"/>
         <source>[ CRYPTO CORE: ONLINE ]   [ OPENSSL: LINKED ]   [ SIGNAL: %1 ]   [ VAULT: STANDBY ]</source>
         <translation type="unfinished"></translation>
     </message>
@@ -277,17 +866,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/recover_panel.cpp" line="89"/>
+        <location filename="../ui/recover_panel.cpp" line="93"/>
         <source>Select extraction directory</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/recover_panel.cpp" line="97"/>
+        <location filename="../ui/recover_panel.cpp" line="101"/>
         <source>A recover job is already running.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../ui/recover_panel.cpp" line="102"/>
+        <location filename="../ui/recover_panel.cpp" line="106"/>
         <source>Select a Vexmoor PNG carrier, enter the password, and choose an extraction directory.</source>
         <translation type="unfinished"></translation>
     </message>

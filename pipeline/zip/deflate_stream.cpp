@@ -2,6 +2,8 @@
 
 #include "pipeline/job_failure.h"
 
+#include <QCoreApplication>
+
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
@@ -14,7 +16,7 @@ constexpr size_t INFLATE_OUTPUT = 1024 * 1024;
 
 [[noreturn]] void damaged(const char *what)
 {
-    throw JobFailure{QStringLiteral("Damaged compressed data (%1).").arg(QLatin1String(what))};
+    throw JobFailure{QCoreApplication::translate("Job", "Damaged compressed data (%1).").arg(QLatin1String(what))};
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ void deflate_piece(const uint8_t *dictionary, size_t dictionary_size, const uint
         const size_t used = std::min(dictionary_size, DEFLATE_WINDOW);
         if (isal_deflate_set_dict(&stream, const_cast<uint8_t *>(dictionary + dictionary_size - used),
                                   uint32_t(used)) != COMP_OK)
-            throw JobFailure{QStringLiteral("Compression failed (dictionary).")};
+            throw JobFailure{QCoreApplication::translate("Job", "Compression failed (dictionary).")};
     }
     stream.next_in = const_cast<uint8_t *>(input);
     stream.avail_in = uint32_t(input_size);
@@ -51,7 +53,7 @@ void deflate_piece(const uint8_t *dictionary, size_t dictionary_size, const uint
         stream.next_out = reinterpret_cast<uint8_t *>(out.data()) + start + written;
         stream.avail_out = uint32_t(capacity - written);
         if (isal_deflate(&stream) != COMP_OK)
-            throw JobFailure{QStringLiteral("Compression failed.")};
+            throw JobFailure{QCoreApplication::translate("Job", "Compression failed.")};
         const bool complete = stream.avail_in == 0 && stream.avail_out > 0 &&
                               (!last || stream.internal_state.state == ZSTATE_END);
         if (complete)

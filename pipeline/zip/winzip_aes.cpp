@@ -2,6 +2,8 @@
 
 #include "pipeline/job_failure.h"
 
+#include <QCoreApplication>
+
 #include <nettle/pbkdf2.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -18,7 +20,7 @@ constexpr size_t KEYSTREAM_BLOCKS = 4096;
 
 [[noreturn]] void crypto_failure()
 {
-    throw JobFailure{QStringLiteral("The cryptographic library failed.")};
+    throw JobFailure{QCoreApplication::translate("Job", "The cryptographic library failed.")};
 }
 
 EVP_MAC *hmac_algorithm()
@@ -56,7 +58,7 @@ AesKeys derive_aes_keys(const QByteArray &password, const uint8_t *salt, uint8_t
 void random_salt(uint8_t *out, size_t size)
 {
     if (RAND_bytes(out, int(size)) != 1)
-        throw JobFailure{QStringLiteral("The system's random generator failed.")};
+        throw JobFailure{QCoreApplication::translate("Job", "The system's random generator failed.")};
 }
 
 AesCtrHmac::AesCtrHmac(const AesKeys &keys, uint8_t strength)

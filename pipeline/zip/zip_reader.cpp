@@ -6,6 +6,7 @@
 #include "pipeline/zip/winzip_aes.h"
 #include "pipeline/zip/zip_format.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <isa-l/crc.h>
@@ -31,12 +32,12 @@ constexpr uint64_t MAX_CENTRAL_DIRECTORY = 512ull * 1024 * 1024;
 
 [[noreturn]] void damaged(const QString &detail)
 {
-    throw JobFailure{QStringLiteral("Damaged ZIP archive: %1.").arg(detail)};
+    throw JobFailure{QCoreApplication::translate("Job", "Damaged ZIP archive: %1.").arg(detail)};
 }
 
 [[noreturn]] void not_a_zip()
 {
-    throw JobFailure{QStringLiteral("Not a ZIP archive.")};
+    throw JobFailure{QCoreApplication::translate("Job", "Not a ZIP archive.")};
 }
 
 QString method_name(uint16_t method)
@@ -46,8 +47,8 @@ QString method_name(uint16_t method)
         {14, "LZMA"}, {18, "IBM TERSE"}, {19, "LZ77"}, {93, "Zstandard"}, {94, "MP3"}, {95, "XZ"},
         {96, "JPEG"}, {97, "WavPack"}, {98, "PPMd"}};
     const auto it = names.find(method);
-    return it == names.end() ? QStringLiteral("method %1").arg(method)
-                             : QStringLiteral("%1 (method %2)").arg(QLatin1String(it->second)).arg(method);
+    return it == names.end() ? QCoreApplication::translate("Job", "method %1").arg(method)
+                             : QCoreApplication::translate("Job", "%1 (method %2)").arg(QLatin1String(it->second)).arg(method);
 }
 
 int64_t dos_to_unix(uint16_t time, uint16_t date)
@@ -85,21 +86,21 @@ void parse_extra(const unsigned char *p, size_t size, HeaderFields &f, bool loca
     bool seen_zip64 = false, seen_aes = false, seen_time = false;
     while (size > 0) {
         if (size < 4)
-            damaged(QStringLiteral("extra field cut short"));
+            damaged(QCoreApplication::translate("Job", "extra field cut short"));
         const uint16_t id = get16(p);
         const uint16_t length = get16(p + 2);
         if (length > size - 4)
-            damaged(QStringLiteral("extra field overruns its header"));
+            damaged(QCoreApplication::translate("Job", "extra field overruns its header"));
         const unsigned char *v = p + 4;
         if (id == EXTRA_ZIP64) {
             if (seen_zip64)
-                damaged(QStringLiteral("repeated ZIP64 field"));
+                damaged(QCoreApplication::translate("Job", "repeated ZIP64 field"));
             seen_zip64 = true;
             f.zip64 = true;
             size_t at = 0;
             const auto take = [&](uint64_t &out) {
                 if (at + 8 > length)
-                    damaged(QStringLiteral("ZIP64 field too short"));
+                    damaged(QCoreApplication::translate("Job", "ZIP64 field too short"));
                 out = get64(v + at);
                 at += 8;
             };
@@ -111,7 +112,7 @@ void parse_extra(const unsigned char *p, size_t size, HeaderFields &f, bool loca
                 take(f.offset);
         } else if (id == EXTRA_AES) {
             if (seen_aes || length != 7)
-                damaged(QStringLiteral("bad AES field"));
+                damaged(QCoreApplication::translate("Job", "bad AES field"));
             seen_aes = true;
             f.aes.assign(reinterpret_cast<const char *>(v), 7);
         } else if (id == EXTRA_TIMESTAMP && !seen_time) {
@@ -124,7 +125,7 @@ void parse_extra(const unsigned char *p, size_t size, HeaderFields &f, bool loca
     }
     if (!local) {
         if (raw_uncompressed == MAX32 && !seen_zip64)
-            damaged(QStringLiteral("missing ZIP64 field"));
+            damaged(QCoreApplication::translate("Job", "missing ZIP64 field"));
     }
 }
 
@@ -136,7 +137,7 @@ ZipEntry describe_entry(const HeaderFields &f, std::string name, bool sizes_know
     entry.name = std::move(name);
     const QString shown = entry.display_name();
     if (entry.name.find('\0') != std::string::npos)
-        damaged(QStringLiteral("an entry name holds a NUL byte"));
+        damaged(QCoreApplication::translate("Job", "an entry name holds a NUL byte"));
     entry.directory = !entry.name.empty() && entry.name.back() == '/';
     entry.crc = f.crc;
     entry.compressed = f.compressed;
@@ -144,10 +145,10 @@ ZipEntry describe_entry(const HeaderFields &f, std::string name, bool sizes_know
     entry.mtime = f.mtime.value_or(0);
 
     if (f.flags & FLAG_STRONG_ENCRYPTION)
-        throw JobFailure{QStringLiteral("Unsupported encryption (PKWARE strong encryption): %1").arg(shown)};
+        throw JobFailure{QCoreApplication::translate("Job", "Unsupported encryption (PKWARE strong encryption): %1").arg(shown)};
     if (f.method == METHOD_AES) {
         if (!(f.flags & FLAG_ENCRYPTED) || f.aes.size() != 7)
-            damaged(QStringLiteral("AES entry without its AES field: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "AES entry without its AES field: %1").arg(shown));
         const auto *aes = reinterpret_cast<const unsigned char *>(f.aes.data());
         entry.encrypted = true;
         entry.aes_version = get16(aes);
@@ -155,24 +156,24 @@ ZipEntry describe_entry(const HeaderFields &f, std::string name, bool sizes_know
         entry.method = get16(aes + 5);
         if ((entry.aes_version != 1 && entry.aes_version != 2) || get16(aes + 2) != AES_VENDOR ||
             entry.aes_strength < 1 || entry.aes_strength > 3)
-            damaged(QStringLiteral("bad AES field: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "bad AES field: %1").arg(shown));
         if (sizes_known && entry.compressed < aes_overhead(entry.aes_strength))
-            damaged(QStringLiteral("AES entry too short: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "AES entry too short: %1").arg(shown));
     } else {
         if (f.flags & FLAG_ENCRYPTED)
-            throw JobFailure{QStringLiteral("Unsupported encryption (legacy ZipCrypto): %1").arg(shown)};
+            throw JobFailure{QCoreApplication::translate("Job", "Unsupported encryption (legacy ZipCrypto): %1").arg(shown)};
         if (!f.aes.empty())
-            damaged(QStringLiteral("AES field on an entry that is not AES-encrypted: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "AES field on an entry that is not AES-encrypted: %1").arg(shown));
         entry.method = f.method;
     }
     if (entry.method != METHOD_STORE && entry.method != METHOD_DEFLATE)
-        throw JobFailure{QStringLiteral("Unsupported compression (%1): %2").arg(method_name(entry.method), shown)};
+        throw JobFailure{QCoreApplication::translate("Job", "Unsupported compression (%1): %2").arg(method_name(entry.method), shown)};
     if (sizes_known) {
         const uint64_t overhead = entry.encrypted ? aes_overhead(entry.aes_strength) : 0;
         if (entry.method == METHOD_STORE && entry.compressed - overhead != entry.uncompressed)
-            damaged(QStringLiteral("stored entry with two sizes: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "stored entry with two sizes: %1").arg(shown));
         if (entry.directory && entry.uncompressed != 0)
-            damaged(QStringLiteral("directory entry with content: %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "directory entry with content: %1").arg(shown));
     }
     return entry;
 }
@@ -221,7 +222,7 @@ ZipReader::~ZipReader()
 void ZipReader::read_at(uint64_t offset, void *buffer, size_t size) const
 {
     if (offset > _size || size > _size - offset)
-        damaged(QStringLiteral("a record lies beyond the end of the file"));
+        damaged(QCoreApplication::translate("Job", "a record lies beyond the end of the file"));
     if (_source)
         return _source(offset, buffer, size);
     size_t got = 0;
@@ -232,7 +233,7 @@ void ZipReader::read_at(uint64_t offset, void *buffer, size_t size) const
         if (n < 0)
             throw JobFailure{QStringLiteral("%1: %2").arg(system_error_text(errno), _path)};
         if (n == 0)
-            damaged(QStringLiteral("the file ends early"));
+            damaged(QCoreApplication::translate("Job", "the file ends early"));
         got += size_t(n);
     }
 }
@@ -260,7 +261,7 @@ void ZipReader::parse()
     uint64_t entries_disk = get16(end + 8), entries_total = get16(end + 10);
     uint64_t cd_size = get32(end + 12), cd_offset = get32(end + 16);
     if (get16(end + 4) != 0 || get16(end + 6) != 0)
-        throw JobFailure{QStringLiteral("Archives split over several disks are not supported.")};
+        throw JobFailure{QCoreApplication::translate("Job", "Archives split over several disks are not supported.")};
 
     uint64_t records_start = end_offset;  // where the central directory must end
     unsigned char locator[ZIP64_LOCATOR_SIZE];
@@ -270,21 +271,21 @@ void ZipReader::parse()
             const uint64_t zip64_end = get64(locator + 8);
             const uint64_t locator_offset = end_offset - ZIP64_LOCATOR_SIZE;
             if (get32(locator + 4) != 0 || get32(locator + 16) > 1)
-                throw JobFailure{QStringLiteral("Archives split over several disks are not supported.")};
+                throw JobFailure{QCoreApplication::translate("Job", "Archives split over several disks are not supported.")};
             if (zip64_end > locator_offset || locator_offset - zip64_end < ZIP64_END_SIZE)
-                damaged(QStringLiteral("bad ZIP64 end record location"));
+                damaged(QCoreApplication::translate("Job", "bad ZIP64 end record location"));
             unsigned char record[ZIP64_END_SIZE];
             read_at(zip64_end, record, sizeof record);
             if (get32(record) != ZIP64_END_SIG || get64(record + 4) != locator_offset - zip64_end - 12)
-                damaged(QStringLiteral("bad ZIP64 end record"));
+                damaged(QCoreApplication::translate("Job", "bad ZIP64 end record"));
             if (get32(record + 16) != 0 || get32(record + 20) != 0)
-                throw JobFailure{QStringLiteral("Archives split over several disks are not supported.")};
+                throw JobFailure{QCoreApplication::translate("Job", "Archives split over several disks are not supported.")};
             const uint64_t z_disk = get64(record + 24), z_total = get64(record + 32);
             const uint64_t z_size = get64(record + 40), z_offset = get64(record + 48);
             // The classic record holds either the same values or the "see ZIP64" markers.
             if ((entries_disk != MAX16 && entries_disk != z_disk) || (entries_total != MAX16 && entries_total != z_total) ||
                 (cd_size != MAX32 && cd_size != z_size) || (cd_offset != MAX32 && cd_offset != z_offset))
-                damaged(QStringLiteral("the end records disagree"));
+                damaged(QCoreApplication::translate("Job", "the end records disagree"));
             entries_disk = z_disk;
             entries_total = z_total;
             cd_size = z_size;
@@ -293,13 +294,13 @@ void ZipReader::parse()
         }
     }
     if (entries_disk != entries_total)
-        damaged(QStringLiteral("the entry counts disagree"));
+        damaged(QCoreApplication::translate("Job", "the entry counts disagree"));
     if (cd_offset > records_start || cd_size != records_start - cd_offset)
-        damaged(QStringLiteral("the central directory is not where the end record says"));
+        damaged(QCoreApplication::translate("Job", "the central directory is not where the end record says"));
     if (cd_size > MAX_CENTRAL_DIRECTORY)
-        damaged(QStringLiteral("the central directory is too large"));
+        damaged(QCoreApplication::translate("Job", "the central directory is too large"));
     if (entries_total > cd_size / CENTRAL_HEADER_SIZE)
-        damaged(QStringLiteral("the entry count does not fit the central directory"));
+        damaged(QCoreApplication::translate("Job", "the entry count does not fit the central directory"));
 
     std::vector<unsigned char> cd(static_cast<size_t>(cd_size));
     if (cd_size > 0)
@@ -315,7 +316,7 @@ void ZipReader::parse()
     size_t at = 0;
     for (uint64_t i = 0; i < entries_total; ++i) {
         if (cd.size() - at < CENTRAL_HEADER_SIZE || get32(&cd[at]) != CENTRAL_HEADER_SIG)
-            damaged(QStringLiteral("bad central directory record"));
+            damaged(QCoreApplication::translate("Job", "bad central directory record"));
         const unsigned char *h = &cd[at];
         const uint16_t made_by = get16(h + 4);
         HeaderFields central;
@@ -330,16 +331,16 @@ void ZipReader::parse()
         const uint32_t raw_offset = get32(h + 42);
         const size_t record_size = CENTRAL_HEADER_SIZE + name_size + extra_size + comment_size;
         if (cd.size() - at < record_size)
-            damaged(QStringLiteral("central directory record overruns the directory"));
+            damaged(QCoreApplication::translate("Job", "central directory record overruns the directory"));
         if (disk != 0 && disk != MAX16)
-            throw JobFailure{QStringLiteral("Archives split over several disks are not supported.")};
+            throw JobFailure{QCoreApplication::translate("Job", "Archives split over several disks are not supported.")};
         central.compressed = raw_compressed;
         central.uncompressed = raw_uncompressed;
         central.offset = raw_offset;
         parse_extra(h + CENTRAL_HEADER_SIZE + name_size, extra_size, central, false, raw_compressed,
                     raw_uncompressed, raw_offset);
         if ((raw_compressed == MAX32 || raw_offset == MAX32) && !central.zip64)
-            damaged(QStringLiteral("missing ZIP64 field"));
+            damaged(QCoreApplication::translate("Job", "missing ZIP64 field"));
 
         ZipEntry entry = describe_entry(
             central, std::string(reinterpret_cast<const char *>(h + CENTRAL_HEADER_SIZE), name_size), true);
@@ -352,7 +353,7 @@ void ZipReader::parse()
         unsigned char l[LOCAL_HEADER_SIZE];
         read_at(central.offset, l, sizeof l);
         if (get32(l) != LOCAL_HEADER_SIG)
-            damaged(QStringLiteral("no local header for %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "no local header for %1").arg(shown));
         HeaderFields local;
         local.flags = get16(l + 6);
         local.method = get16(l + 8);
@@ -366,29 +367,29 @@ void ZipReader::parse()
         parse_extra(l_rest.data() + l_name, l_extra, local, true, l_compressed, l_uncompressed, 0);
         if (!local.zip64 && (l_compressed == MAX32 || l_uncompressed == MAX32) &&
             !(local.flags & FLAG_DATA_DESCRIPTOR))
-            damaged(QStringLiteral("missing ZIP64 field in the local header of %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "missing ZIP64 field in the local header of %1").arg(shown));
         if (l_name != name_size || (name_size > 0 && std::memcmp(l_rest.data(), entry.name.data(), name_size) != 0))
-            damaged(QStringLiteral("local and central names differ for %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "local and central names differ for %1").arg(shown));
         if (local.flags != central.flags || local.method != central.method || local.aes != central.aes)
-            damaged(QStringLiteral("local and central headers differ for %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "local and central headers differ for %1").arg(shown));
         const bool descriptor = central.flags & FLAG_DATA_DESCRIPTOR;
         const auto agrees = [&](uint64_t local_value, uint64_t central_value) {
             return local_value == central_value || (descriptor && local_value == 0);
         };
         if (!agrees(local.crc, central.crc) || !agrees(local.compressed, central.compressed) ||
             !agrees(local.uncompressed, central.uncompressed))
-            damaged(QStringLiteral("local and central sizes differ for %1").arg(shown));
+            damaged(QCoreApplication::translate("Job", "local and central sizes differ for %1").arg(shown));
 
         entry.data_offset = central.offset + LOCAL_HEADER_SIZE + l_rest.size();
         if (entry.data_offset > cd_offset || entry.compressed > cd_offset - entry.data_offset)
-            damaged(QStringLiteral("the data of %1 runs past its end").arg(shown));
+            damaged(QCoreApplication::translate("Job", "the data of %1 runs past its end").arg(shown));
         uint64_t span_end = entry.data_offset + entry.compressed;
         if (descriptor) {
             const size_t size_width = local.zip64 ? 8 : 4;
             unsigned char d[4 + 4 + 16];
             const size_t wanted = 4 + 4 + 2 * size_width;
             if (cd_offset - span_end < wanted - 4)
-                damaged(QStringLiteral("the data descriptor of %1 is missing").arg(shown));
+                damaged(QCoreApplication::translate("Job", "the data descriptor of %1 is missing").arg(shown));
             read_at(span_end, d, std::min<uint64_t>(wanted, cd_offset - span_end));
             const bool signed_descriptor = get32(d) == DATA_DESCRIPTOR_SIG && cd_offset - span_end >= wanted;
             const unsigned char *v = signed_descriptor ? d + 4 : d;
@@ -396,7 +397,7 @@ void ZipReader::parse()
             const uint64_t d_uncompressed = size_width == 8 ? get64(v + 4 + size_width) : get32(v + 4 + size_width);
             if (get32(v) != central.crc || d_compressed != central.compressed ||
                 d_uncompressed != central.uncompressed)
-                damaged(QStringLiteral("the data descriptor of %1 disagrees").arg(shown));
+                damaged(QCoreApplication::translate("Job", "the data descriptor of %1 disagrees").arg(shown));
             span_end += (signed_descriptor ? 4 : 0) + 4 + 2 * size_width;
         }
         entry.header_offset = central.offset;
@@ -405,12 +406,12 @@ void ZipReader::parse()
         at += record_size;
     }
     if (at != cd.size())
-        damaged(QStringLiteral("the central directory holds more than its entries"));
+        damaged(QCoreApplication::translate("Job", "the central directory holds more than its entries"));
 
     std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
     for (size_t i = 1; i < spans.size(); ++i)
         if (spans[i].begin < spans[i - 1].end)
-            damaged(QStringLiteral("entries overlap"));
+            damaged(QCoreApplication::translate("Job", "entries overlap"));
 }
 
 EntryDecoder::EntryDecoder(const ZipEntry &entry, const QByteArray &password, const uint8_t *aes_header, Sink sink)
@@ -419,7 +420,7 @@ EntryDecoder::EntryDecoder(const ZipEntry &entry, const QByteArray &password, co
     if (entry.encrypted) {
         const AesKeys keys = derive_aes_keys(password, aes_header, entry.aes_strength);
         if (std::memcmp(keys.verifier.data(), aes_header + aes_salt_size(entry.aes_strength), AES_VERIFIER_SIZE) != 0)
-            throw JobFailure{QStringLiteral("Incorrect password for %1").arg(_shown)};
+            throw JobFailure{QCoreApplication::translate("Job", "Incorrect password for %1").arg(_shown)};
         _crypto = std::make_unique<AesCtrHmac>(keys, entry.aes_strength);
     }
     if (entry.method == METHOD_DEFLATE)
@@ -439,7 +440,7 @@ size_t EntryDecoder::feed(const uint8_t *data, size_t size)
     const auto emit = [&](const uint8_t *out, size_t n) {
         _produced += n;
         if (_produced > _entry.uncompressed)
-            damaged(QStringLiteral("%1 holds more data than its header says").arg(_shown));
+            damaged(QCoreApplication::translate("Job", "%1 holds more data than its header says").arg(_shown));
         if (check_crc)
             _crc = crc32_gzip_refl(_crc, out, n);
         _sink(out, n);
@@ -459,14 +460,14 @@ void EntryDecoder::finish(const uint8_t *code)
     if (_crypto) {
         const auto computed = _crypto->authentication_code();
         if (CRYPTO_memcmp(code, computed.data(), AES_MAC_SIZE) != 0)
-            throw JobFailure{QStringLiteral("Authentication failed, the data was changed: %1").arg(_shown)};
+            throw JobFailure{QCoreApplication::translate("Job", "Authentication failed, the data was changed: %1").arg(_shown)};
     }
     if (_inflater && !_inflater->finished())
-        damaged(QStringLiteral("the compressed data of %1 is cut short").arg(_shown));
+        damaged(QCoreApplication::translate("Job", "the compressed data of %1 is cut short").arg(_shown));
     if (_produced != _entry.uncompressed)
-        damaged(QStringLiteral("%1 holds less data than its header says").arg(_shown));
+        damaged(QCoreApplication::translate("Job", "%1 holds less data than its header says").arg(_shown));
     if ((!_entry.encrypted || _entry.aes_version == 1) && _crc != _entry.crc)
-        damaged(QStringLiteral("CRC mismatch in %1").arg(_shown));
+        damaged(QCoreApplication::translate("Job", "CRC mismatch in %1").arg(_shown));
 }
 
 void ZipReader::read(const ZipEntry &entry, const QByteArray &password,
@@ -488,7 +489,7 @@ void ZipReader::read(const ZipEntry &entry, const QByteArray &password,
         const size_t n = size_t(std::min<uint64_t>(buffer.size(), end - at));
         read_at(at, buffer.data(), n);
         if (decoder.feed(buffer.data(), n) != n)
-            damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
+            damaged(QCoreApplication::translate("Job", "data after the end of the compressed stream of %1").arg(entry.display_name()));
         at += n;
     }
     uint8_t code[AES_MAC_SIZE];
@@ -565,7 +566,7 @@ void ZipStream::keep(uint64_t offset, const uint8_t *data, size_t size)
 void ZipStream::take(uint8_t *out, size_t size, bool keep_record)
 {
     if (!fill(size))
-        damaged(QStringLiteral("the archive ends early"));
+        damaged(QCoreApplication::translate("Job", "the archive ends early"));
     if (keep_record)
         keep(_offset, _buffer.data() + _start, size);
     if (out)
@@ -578,12 +579,12 @@ std::optional<ZipEntry> ZipStream::next()
 {
     throw_if_stop_requested();
     if (!fill(4))
-        damaged(QStringLiteral("the archive ends early"));
+        damaged(QCoreApplication::translate("Job", "the archive ends early"));
     const uint32_t signature = get32(_buffer.data() + _start);
     if (signature == CENTRAL_HEADER_SIG || signature == END_SIG || signature == ZIP64_END_SIG)
         return std::nullopt;
     if (signature != LOCAL_HEADER_SIG || !fill(LOCAL_HEADER_SIZE))
-        damaged(QStringLiteral("no local header where an entry should begin"));
+        damaged(QCoreApplication::translate("Job", "no local header where an entry should begin"));
     const uint8_t *l = _buffer.data() + _start;
     const size_t name_size = get16(l + 26), extra_size = get16(l + 28);
     const uint64_t header_offset = _offset;
@@ -602,7 +603,7 @@ std::optional<ZipEntry> ZipStream::next()
     ZipEntry entry = describe_entry(
         local, std::string(reinterpret_cast<const char *>(l + LOCAL_HEADER_SIZE), name_size), !descriptor);
     if (descriptor && entry.method != METHOD_DEFLATE)
-        throw JobFailure{QStringLiteral("A stored entry of unknown size cannot be streamed: %1").arg(entry.display_name())};
+        throw JobFailure{QCoreApplication::translate("Job", "A stored entry of unknown size cannot be streamed: %1").arg(entry.display_name())};
     entry.header_offset = header_offset;
     entry.data_offset = _offset;
     if (descriptor) {
@@ -640,13 +641,13 @@ void ZipStream::read(const ZipEntry &header_entry, const QByteArray &password, c
         if (descriptor && decoder.deflate_ended())
             break;
         if (!fill(1))
-            damaged(QStringLiteral("the archive ends inside %1").arg(entry.display_name()));
+            damaged(QCoreApplication::translate("Job", "the archive ends inside %1").arg(entry.display_name()));
         size_t n = _end - _start;
         if (!descriptor)
             n = size_t(std::min<uint64_t>(n, data_size - stored));
         const size_t used = decoder.feed(_buffer.data() + _start, n);
         if (!descriptor && used != n)
-            damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
+            damaged(QCoreApplication::translate("Job", "data after the end of the compressed stream of %1").arg(entry.display_name()));
         _start += used;
         _offset += used;
         stored += used;
@@ -660,7 +661,7 @@ void ZipStream::read(const ZipEntry &header_entry, const QByteArray &password, c
     }
     // The descriptor: an optional signature, the CRC, then both sizes.
     if (!fill(4))
-        damaged(QStringLiteral("the data descriptor of %1 is missing").arg(entry.display_name()));
+        damaged(QCoreApplication::translate("Job", "the data descriptor of %1 is missing").arg(entry.display_name()));
     const bool signed_descriptor = get32(_buffer.data() + _start) == DATA_DESCRIPTOR_SIG;
     const size_t width = entry.wide_descriptor ? 8 : 4;
     uint8_t d[4 + 4 + 16];
@@ -674,7 +675,7 @@ void ZipStream::read(const ZipEntry &header_entry, const QByteArray &password, c
     decoder.finish(code);
     const uint64_t actual = head_size + stored + (entry.encrypted ? AES_MAC_SIZE : 0);
     if (d_compressed != actual || d_uncompressed != produced)
-        damaged(QStringLiteral("the data descriptor of %1 disagrees").arg(entry.display_name()));
+        damaged(QCoreApplication::translate("Job", "the data descriptor of %1 disagrees").arg(entry.display_name()));
 }
 
 bool ZipStream::size_known(const ZipEntry &entry)
@@ -695,11 +696,11 @@ void decode_stored_entry(const ZipEntry &entry, const QByteArray &password, cons
     const size_t head = entry.encrypted ? aes_salt_size(entry.aes_strength) + AES_VERIFIER_SIZE : 0;
     const size_t tail = entry.encrypted ? AES_MAC_SIZE : 0;
     if (size != entry.compressed || size < head + tail)
-        damaged(QStringLiteral("%1 is cut short").arg(entry.display_name()));
+        damaged(QCoreApplication::translate("Job", "%1 is cut short").arg(entry.display_name()));
     EntryDecoder decoder(entry, password, stored, sink);
     const size_t data = size - head - tail;
     if (decoder.feed(stored + head, data) != data)
-        damaged(QStringLiteral("data after the end of the compressed stream of %1").arg(entry.display_name()));
+        damaged(QCoreApplication::translate("Job", "data after the end of the compressed stream of %1").arg(entry.display_name()));
     decoder.finish(stored + head + data);
 }
 
@@ -718,7 +719,7 @@ std::vector<ZipEntry> ZipStream::finish()
     const uint64_t tail_start = _offset;
     while (fill(1)) {
         if (_offset - tail_start > MAX_CENTRAL_DIRECTORY + 0x20000)
-            damaged(QStringLiteral("the central directory is too large"));
+            damaged(QCoreApplication::translate("Job", "the central directory is too large"));
         keep(_offset, _buffer.data() + _start, _end - _start);
         _offset += _end - _start;
         _start = _end;

@@ -7,6 +7,7 @@
 #include "pipeline/zip/winzip_aes.h"
 #include "pipeline/zip/zip_format.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <QThread>
@@ -239,7 +240,7 @@ void compress_piece(PendingPiece &piece, const QByteArray &password)
         if (n < 0)
             fail_errno(errno, entry.file->path);
         if (n == 0)
-            throw JobFailure{QStringLiteral("File changed size while being sealed: %1").arg(entry.file->path)};
+            throw JobFailure{QCoreApplication::translate("Job", "File changed size while being sealed: %1").arg(entry.file->path)};
         got += size_t(n);
     }
 
@@ -309,7 +310,7 @@ void ZipWriter::add_file(const QByteArray &native_path, const QByteArray &name)
     if (::fstat(file->fd, &st) != 0)
         fail_errno(errno, file->path);
     if (!S_ISREG(st.st_mode))
-        throw JobFailure{QStringLiteral("Not a regular file: %1").arg(file->path)};
+        throw JobFailure{QCoreApplication::translate("Job", "Not a regular file: %1").arg(file->path)};
 
     auto entry = std::make_shared<EntryState>();
     entry->record = record_for(name, {mode_t(st.st_mode & 07777), int64_t(st.st_mtim.tv_sec)});
@@ -402,7 +403,7 @@ void ZipWriter::write_front()
     write(code.data(), code.size());
     r.compressed += code.size();
     if (!r.zip64_local && r.compressed >= MAX32)
-        throw JobFailure{QStringLiteral("Entry too large for its header: %1").arg(QString::fromUtf8(r.name))};
+        throw JobFailure{QCoreApplication::translate("Job", "Entry too large for its header: %1").arg(QString::fromUtf8(r.name))};
     std::string descriptor;
     put32(descriptor, DATA_DESCRIPTOR_SIG);
     put32(descriptor, 0);
