@@ -520,7 +520,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!read_file(at("witness/openssl.pid")).isEmpty(), 10000);
             ::kill(job, SIGKILL);
             ::waitpid(job, nullptr, 0);
-            ::kill(pid_t(read_file(at("witness/openssl.pid")).trimmed().toInt()), SIGKILL);  // orphaned
+            const pid_t orphan = pid_t(read_file(at("witness/openssl.pid")).trimmed().toInt());
+            QVERIFY(orphan > 0);  // kill(0) would hit the whole process group
+            ::kill(orphan, SIGKILL);
             QVERIFY(job_temp_dirs().first().startsWith(QStringLiteral("vexmoor_%1.").arg(job)));
         }
 
