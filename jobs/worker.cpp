@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -138,13 +139,27 @@ void Worker::_encrypt()
     SiblingTempFile carrier(output);
     ChildProcess openssl(envelope_child(true, zip_path, k2l_path, password));
     ChildProcess cat(carrier_child(tools, k2l_path, carrier.path()));
-    // A child that failed first leaves broken pipes behind: its own message wins.
+    // A child that failed first leaves broken pipes behind: its own message wins, cat's
+    // before openssl's (a dead cat makes openssl fail on its pipe, not the other way round).
+    // A child that ended without opening the pipe between them would leave the other
+    // waiting in open() for good, so that one is let go. Both then end within moments;
+    // the bound is for a loaded machine, and only a hung child waits it out.
+    constexpr int CHILD_GRACE_MS = 5000;
     const auto failure_of_children = [&]() -> std::optional<QString> {
-        if (cat.ended(2000)) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(openssl.ended(20) && cat.ended(20)) && waited.elapsed() < CHILD_GRACE_MS) {
+            release_waiting_reader(zip_path);  // the writer is done: an openssl waiting for it ends
+            if (openssl.ended())
+                release_waiting_reader(k2l_path);
+            if (cat.ended())
+                release_waiting_writer(k2l_path);
+        }
+        if (cat.ended()) {
             if (const ChildResult r = cat.wait(); !r.succeeded)
                 return carrier_failure(r);
         }
-        if (openssl.ended(2000)) {
+        if (openssl.ended()) {
             if (const ChildResult r = openssl.wait(); !r.succeeded)
                 return envelope_encrypt_failure(r);
         }
@@ -193,7 +208,7 @@ void Worker::_encrypt()
     while (!openssl.ended(50)) {
         throw_if_stop_requested();
         // cat ends right after openssl has closed the payload, so give openssl a moment.
-        if (cat.ended() && !openssl.ended(1000))
+        if (cat.ended() && !openssl.ended(CHILD_GRACE_MS))
             throw JobFailure{failure_of_children().value_or(QCoreApplication::translate("Job", "OpenSSL encryption failed."))};
     }
     if (const ChildResult sealed = openssl.wait(); !sealed.succeeded)

@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 QString find_command(const QString &name)
 {
     return QStandardPaths::findExecutable(name);
@@ -18,6 +22,9 @@ QString error_text(const QByteArray &standard_error)
 ChildProcess::ChildProcess(const ChildRun &run)
     : _process(std::make_unique<QProcess>())
 {
+    // A child dies with the job's thread: a job killed outright must not leave a cat or an
+    // openssl waiting forever on a pipe nobody will open.
+    _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process->setProgram(run.program);
     _process->setArguments(run.arguments);
     if (run.forward_input)

@@ -42,3 +42,18 @@ int open_fifo_for_writing(const QString &path, const std::function<bool()> &give
         QThread::msleep(2);
     }
 }
+
+void release_waiting_reader(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void release_waiting_writer(const QString &path)
+{
+    // Opening for reading never blocks with O_NONBLOCK; the waiting writer's open returns.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+}

@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(f.w->live_workers().size(), size_t(2));
         QTRY_COMPARE_WITH_TIMEOUT(f.w->live_workers().size(), size_t(1), 20000);
         QTRY_VERIFY(f.w->worker->isFinished());
-        QCOMPARE(f.dialogs->of_kind("critical").size(), 2);
+        QTRY_COMPARE(f.dialogs->of_kind("critical").size(), 2);  // the last report may still be queued
         QVERIFY(f.w->enc_log->toPlainText().endsWith("ERROR: OpenSSL encryption failed."));
         QVERIFY(f.w->dec_log->toPlainText().endsWith(
             "ERROR: Unable to decrypt. The password may be incorrect or the file may be damaged."));
@@ -168,7 +168,7 @@ private Q_SLOTS:
     void closing_during_a_seal()
     {
         WindowFixture f;
-        write_script(f.at("bin"), "openssl", "sleep 60");
+        write_script(f.at("bin"), "openssl", "exec sleep 60");
         const ScopedEnv path("PATH", path_with_only(f.at("bin"), f.at("links"), {"sleep", "cat"}));
         write_file(f.at("src/data"), random_bytes(100000));
         write_file(f.at("out/c.png"), "previous");

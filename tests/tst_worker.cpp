@@ -520,9 +520,10 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!read_file(at("witness/openssl.pid")).isEmpty(), 10000);
             ::kill(job, SIGKILL);
             ::waitpid(job, nullptr, 0);
-            const pid_t orphan = pid_t(read_file(at("witness/openssl.pid")).trimmed().toInt());
-            QVERIFY(orphan > 0);  // kill(0) would hit the whole process group
-            ::kill(orphan, SIGKILL);
+            // Its children die with it: no openssl or cat is left waiting on a pipe.
+            const pid_t openssl = pid_t(read_file(at("witness/openssl.pid")).trimmed().toInt());
+            QVERIFY(openssl > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(::kill(openssl, 0) != 0, 10000);
             QVERIFY(job_temp_dirs().first().startsWith(QStringLiteral("vexmoor_%1.").arg(job)));
         }
 
@@ -748,7 +749,7 @@ private Q_SLOTS:
         write_script(at("bin"), "openssl",
                      QStringLiteral("args=\"$*\"; set -- \"$@\"; zip=\"${11}\"\n"
                                     "'%1' aes-256-cbc -pbkdf2 -iter 20000 -salt -a -d -in \"$9\" -out '%2' -pass stdin\n"
-                                    "{ head -c 300000 '%2'; sleep 60; } > \"$zip\"\n")
+                                    "exec > \"$zip\"; head -c 300000 '%2'; exec sleep 60\n")
                          .arg(QStandardPaths::findExecutable("openssl"), at("whole.zip"))
                          .toUtf8());
         const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), {"head", "sleep", "cat"}));
@@ -781,7 +782,7 @@ private Q_SLOTS:
         QFETCH(QString, slow_command);
         write_file(at("src/file"), random_bytes(10000));
         write_file(at("out/c.png"), "previous carrier");
-        write_script(at("bin"), slow_command, "echo started > /dev/null; sleep 60");
+        write_script(at("bin"), slow_command, "exec sleep 60");  // killed with the job, nothing left
         const QStringList real = slow_command == "cat" ? QStringList{"openssl", "sleep"} : QStringList{"cat", "sleep"};
         const ScopedEnv path("PATH", path_with_only(at("bin"), at("links"), real));
 
