@@ -193,15 +193,18 @@ public:
 
     // Gives the directories this extraction created their final modes, within the umask
     // and never setuid, setgid or sticky. Deepest first, so a read-only directory is
-    // changed only after everything below it.
-    void finish_directories() const
+    // changed only after everything below it. Best effort, like file modes: a file system
+    // without Unix modes (a FAT stick) keeps what it has, which is never more open.
+    void finish_directories() const noexcept
     {
         const std::lock_guard lock(_directories_mutex);
         for (auto it = _created_directories.rbegin(); it != _created_directories.rend(); ++it) {
             const QList<QByteArray> components = it->first.split('/');
-            const Fd parent = open_directories(components.mid(0, components.size() - 1));
-            if (::fchmodat(parent.get(), components.last().constData(), it->second & ~_umask, 0) != 0)
-                fail_with_errno(shown(it->first));
+            try {
+                const Fd parent = open_directories(components.mid(0, components.size() - 1));
+                ::fchmodat(parent.get(), components.last().constData(), it->second & ~_umask, 0);
+            } catch (...) {
+            }
         }
         _created_directories.clear();
     }
@@ -238,10 +241,7 @@ public:
 
     ~ExtractionTarget()
     {
-        try {
-            finish_directories();  // after a failure too: what was extracted keeps normal modes
-        } catch (...) {
-        }
+        finish_directories();  // after a failure too: what was extracted keeps normal modes
         if (_staging.get() >= 0)
             ::unlinkat(_root.get(), _staging_name.constData(), AT_REMOVEDIR);
     }

@@ -64,12 +64,12 @@ void SiblingTempFile::commit()
         discard();
         throw JobFailure{QCoreApplication::translate("Job", "Unable to write %1: %2").arg(_destination, system_error_text(error))};
     };
-    // The mode any new file gets, set before the file has its name.
+    // The mode any new file gets, set before the file has its name. Best effort: a file
+    // system without Unix modes (a FAT stick) keeps its own, and the carrier is ciphertext.
     const mode_t mode = 0666 & ~current_umask();
     QString named = _path;
     if (_unnamed_fd >= 0) {
-        if (::fchmod(_unnamed_fd, mode) != 0)
-            fail(errno);
+        ::fchmod(_unnamed_fd, mode);
         const int dir_fd = ::open(QFile::encodeName(QFileInfo(_destination).absolutePath()).constData(),
                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir_fd < 0)
@@ -84,8 +84,8 @@ void SiblingTempFile::commit()
         ::close(dir_fd);
         if (error != 0)
             fail(error);
-    } else if (::chmod(QFile::encodeName(named).constData(), mode) != 0) {
-        fail(errno);
+    } else {
+        ::chmod(QFile::encodeName(named).constData(), mode);
     }
     if (::rename(QFile::encodeName(named).constData(), QFile::encodeName(_destination).constData()) != 0) {
         const int error = errno;
