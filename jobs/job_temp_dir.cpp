@@ -12,10 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <string>
-#include <vector>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,40 +35,6 @@ QString temp_location()
                                  .arg(system_error_text(ENOTDIR), QFile::decodeName(tmpdir))};
     }
     return QDir::tempPath();
-}
-
-// Removes a tree, depth first; returns the errno and path of the first failure.
-std::pair<int, QByteArray> remove_tree(const QByteArray &dir)
-{
-    std::pair<int, QByteArray> first{0, {}};
-    const auto note = [&](const QByteArray &path) {
-        if (first.first == 0)
-            first = {errno, path};
-    };
-    if (DIR *listing = ::opendir(dir.constData())) {
-        std::vector<QByteArray> children;
-        while (const dirent *entry = ::readdir(listing)) {
-            const QByteArray name = entry->d_name;
-            if (name != "." && name != "..")
-                children.push_back(dir + '/' + name);
-        }
-        ::closedir(listing);
-        for (const QByteArray &child : children) {
-            struct stat st {};
-            if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                const auto below = remove_tree(child);
-                if (below.first != 0 && first.first == 0)
-                    first = below;
-            } else if (::unlink(child.constData()) != 0 && errno != ENOENT) {
-                note(child);
-            }
-        }
-    } else if (errno != ENOENT) {
-        note(dir);
-    }
-    if (::rmdir(dir.constData()) != 0 && errno != ENOENT)
-        note(dir);
-    return first;
 }
 
 }  // namespace
@@ -125,7 +88,7 @@ void remove_stale_job_temp_dirs() noexcept
             // Stage files are wiped as a job wipes them; then the rest goes.
             for (const QString &stage : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
                 secure_remove(path + '/' + stage);
-            remove_tree(QFile::encodeName(path));
+            remove_directory_tree(QFile::encodeName(path));
         }
     } catch (...) {
     }
@@ -133,7 +96,7 @@ void remove_stale_job_temp_dirs() noexcept
 
 void remove_job_temp_dir(const QString &dir)
 {
-    const auto [error, where] = remove_tree(QFile::encodeName(dir));
+    const auto [error, where] = remove_directory_tree(QFile::encodeName(dir));
     if (error != 0)
         throw JobFailure{QCoreApplication::translate("Job", "Unable to remove temporary directory: %1: %2")
                              .arg(system_error_text(error), QFile::decodeName(where))};

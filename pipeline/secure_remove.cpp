@@ -35,28 +35,6 @@ void overwrite_with_zeros(const char *path, off_t size)
     ::close(fd);
 }
 
-// Removes a directory tree, going past whatever cannot be removed.
-void remove_tree(const std::string &dir)
-{
-    if (DIR *listing = ::opendir(dir.c_str())) {
-        std::vector<std::string> children;
-        while (const dirent *entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                children.push_back(dir + '/' + name);
-        }
-        ::closedir(listing);
-        for (const std::string &child : children) {
-            struct stat st {};
-            if (::lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                remove_tree(child);
-            else
-                ::unlink(child.c_str());
-        }
-    }
-    ::rmdir(dir.c_str());
-}
-
 }  // namespace
 
 void secure_remove(const QString &path) noexcept
@@ -74,8 +52,41 @@ void secure_remove(const QString &path) noexcept
         }
         struct stat entry {};
         if (S_ISDIR(target.st_mode) && ::lstat(native.constData(), &entry) == 0 && S_ISDIR(entry.st_mode))
-            remove_tree(native.toStdString());
+            remove_directory_tree(native);
         // Links to directories, FIFOs, sockets and devices are left alone.
     } catch (...) {
     }
+}
+
+TreeRemovalFailure remove_directory_tree(const QByteArray &dir)
+{
+    TreeRemovalFailure first;
+    const auto note = [&](const QByteArray &path) {
+        if (first.error == 0)
+            first = {errno, path};
+    };
+    if (DIR *listing = ::opendir(dir.constData())) {
+        std::vector<QByteArray> children;
+        while (const dirent *entry = ::readdir(listing)) {
+            const QByteArray name = entry->d_name;
+            if (name != "." && name != "..")
+                children.push_back(dir + '/' + name);
+        }
+        ::closedir(listing);
+        for (const QByteArray &child : children) {
+            struct stat st {};
+            if (::lstat(child.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                const TreeRemovalFailure below = remove_directory_tree(child);
+                if (below.error != 0 && first.error == 0)
+                    first = below;
+            } else if (::unlink(child.constData()) != 0 && errno != ENOENT) {
+                note(child);
+            }
+        }
+    } else if (errno != ENOENT) {
+        note(dir);
+    }
+    if (::rmdir(dir.constData()) != 0 && errno != ENOENT)
+        note(dir);
+    return first;
 }

@@ -124,10 +124,13 @@ struct CommandResult {
     QByteArray err;
 };
 
+// `own_session`: the command runs in a session of its own, without a terminal to ask on.
 inline CommandResult run(const QString &program, const QStringList &args, const QByteArray &input = {},
-                         const QString &cwd = {})
+                         const QString &cwd = {}, bool own_session = false)
 {
     QProcess p;
+    if (own_session)
+        p.setChildProcessModifier([] { ::setsid(); });
     if (!cwd.isEmpty())
         p.setWorkingDirectory(cwd);
     p.start(program, args);

@@ -18,21 +18,10 @@ namespace {
 const QString CLI = QStringLiteral(VEXMOOR_CLI_PATH);
 const QByteArray PASSWORD = "correct horse battery";
 
-// Runs the real executable in a session of its own, so that it has no terminal to ask
-// on, with `input` on its standard input.
+// Runs the real executable without a terminal to ask on, `input` on its standard input.
 CommandResult cli(const QStringList &args, const QByteArray &input = PASSWORD + '\n', const QString &cwd = {})
 {
-    QProcess p;
-    p.setChildProcessModifier([] { ::setsid(); });
-    if (!cwd.isEmpty())
-        p.setWorkingDirectory(cwd);
-    p.start(CLI, args);
-    p.waitForStarted();
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return run(CLI, args, input, cwd, true);
 }
 
 }  // namespace
